@@ -1,0 +1,172 @@
+// Large reports: the evaluation results or the comparison of options of a
+// model of about 2,000 attributes (20 top attributes, each over 10
+// aggregates of 9 basic attributes) and N options, paginated on A4 pages
+// at 300 dots per inch as the print preview does without a printer, and
+// saved as .txt at 80 columns. Prints the time of each stage, the pages,
+// the memory the page metafiles hold and the process's peak resident size.
+//
+// One case per process, so that the peak belongs to it:
+//   bench_report_large_bench eval|comp [options=500] [long]
+// "long" gives attributes names of 60 and options names of 50 characters.
+// bench/report_large.sh runs the series of 50, 100, 250 and 500 options.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "model/MivoAttribute.h"
+#include "model/MivoModel.h"
+#include "model/MivoScale.h"
+#include "reports/MivoRpt.h"
+#include "reports/PrintFormatter.h"
+#include "reports/Reports.h"
+
+namespace {
+
+using namespace mivo;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Processor time of the process so far (user and system), which a busy
+// machine disturbs less than the wall time.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;  // kilobytes on Linux
+}
+
+std::string Named(const std::string& base, bool longNames, std::size_t length) {
+    std::string name = base;
+    if (longNames)
+        while (name.size() < length) name += " and more of the same";
+    return longNames ? name.substr(0, length) : name;
+}
+
+TMivoAttribute* AddAttribute(TMivoAttribute* parent, const std::string& name, int values) {
+    static const char* names[] = {"poor", "fair", "good", "very good", "excellent"};
+    auto scale = std::make_unique<TMivoDiscreteScale>();
+    for (int v = 0; v < values; ++v) scale->AddValue(names[v]);
+    scale->DefaultBounds();
+    auto attribute = std::make_unique<TMivoAttribute>(name);
+    attribute->SetScale(std::move(scale));
+    return parent->AddInput(std::move(attribute));
+}
+
+// The model with its options; every attribute gets a value (now and then a
+// set of two) so that no evaluation is needed.
+std::unique_ptr<TMivoModel> BuildModel(int options, bool longNames) {
+    auto model = std::make_unique<TMivoModel>();
+    for (int t = 0; t < 20; ++t) {
+        TMivoAttribute* top = AddAttribute(model->Root(), Named("Top " + std::to_string(t + 1), longNames, 60), 5);
+        for (int a = 0; a < 10; ++a) {
+            TMivoAttribute* aggregate =
+                AddAttribute(top, Named("Aggregate " + std::to_string(t + 1) + "." + std::to_string(a + 1), longNames, 60), 4);
+            for (int b = 0; b < 9; ++b)
+                AddAttribute(aggregate,
+                             Named("Basic " + std::to_string(t + 1) + "." + std::to_string(a + 1) + "." +
+                                       std::to_string(b + 1),
+                                   longNames, 60),
+                             3 + b % 3);
+        }
+    }
+    model->ReserveOptions(options);
+    for (int o = 0; o < options; ++o) model->AddOption(Named("Option " + std::to_string(o + 1), longNames, 50));
+    unsigned seed = 12345;
+    for (TMivoAttribute* attribute : model->Attributes()) {
+        const int count = dynamic_cast<TMivoDiscreteScale*>(attribute->Scale())->Count();
+        for (int o = 0; o < options; ++o) {
+            seed = seed * 1103515245u + 12345u;
+            const int v = static_cast<int>((seed >> 16) % static_cast<unsigned>(count));
+            std::string value(1, static_cast<char>('0' + v));
+            if ((seed >> 8) % 7 == 0 && v + 1 < count) value += static_cast<char>('0' + v + 1);
+            attribute->SetOptValue(o, value);
+        }
+    }
+    return model;
+}
+
+// The main window as the report builders see it: one model window, no
+// charts.
+class TBenchHost : public TReportHost {
+public:
+    bool HasActiveModelWindow() const override { return true; }
+    std::string ActiveFileName() const override { return "/home/user/models/large.mvo"; }
+    TChartPanel* ChartPanel(TChartId) const override { return nullptr; }
+};
+
+std::unique_ptr<TReport> BuildReport(TMivoModel& model, bool comparison) {
+    TFont font;
+    font.Name = "Arial";
+    font.Size = 10;
+    if (comparison) {
+        std::vector<int> options(static_cast<std::size_t>(model.OptionCount()));
+        std::iota(options.begin(), options.end(), 0);
+        return BuildComparisonReport(&model, options, font, TPen{});
+    }
+    TValueSet parts;
+    parts.set(7);  // evaluation results
+    return BuildModelReport(&model, parts, font, TPen{});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool comparison = argc > 1 && std::strcmp(argv[1], "comp") == 0;
+    const int options = argc > 2 ? std::max(2, std::atoi(argv[2])) : 500;
+    const bool longNames = argc > 3 && std::strcmp(argv[3], "long") == 0;
+
+    TBenchHost host;
+    SetReportHost(&host);
+    auto start = Clock::now();
+    auto model = BuildModel(options, longNames);
+    auto report = BuildReport(*model, comparison);
+    const double build = Seconds(start);
+    const long builtPeak = PeakMegabytes();
+
+    const TMeasure margin = MakeMeasure(mkMillimetres, 20);
+    auto printed = std::make_unique<TPrintFormatter>(*report, nullptr, margin, margin, margin, margin);
+    start = Clock::now();
+    double cpu = CpuSeconds();
+    printed->Run();
+    const double paginate = Seconds(start);
+    const double paginateCpu = CpuSeconds() - cpu;
+    std::vector<std::unique_ptr<TPageMetafile>> pages = printed->ClearPages();
+    printed.reset();
+    std::size_t pageBytes = 0;
+    for (const auto& page : pages) pageBytes += page->MemoryUsed();
+
+    start = Clock::now();
+    cpu = CpuSeconds();
+    std::size_t textBytes = 0;
+    {
+        TTextFormatter text(*report, {0, 0}, {80, 0});
+        text.Run();
+        textBytes = text.ToText().size();
+    }
+    const double saveText = Seconds(start);
+    const double saveTextCpu = CpuSeconds() - cpu;
+
+    std::printf("%s, %zu attributes x %d options%s\n", comparison ? "comparison of options" : "evaluation results",
+                model->Attributes().size(), options, longNames ? ", long names" : "");
+    std::printf("  build model and report  %8.2f s  (peak %ld MB)\n", build, builtPeak);
+    std::printf("  paginate on A4          %8.2f s  (cpu %.2f s, %zu pages, %.1f KB a page)\n", paginate, paginateCpu,
+                pages.size(),
+                pages.empty() ? 0.0 : static_cast<double>(pageBytes) / 1024.0 / static_cast<double>(pages.size()));
+    std::printf("  save as .txt, 80 cols   %8.2f s  (cpu %.2f s, %zu bytes)\n", saveText, saveTextCpu, textBytes);
+    std::printf("  peak resident size      %8ld MB\n", PeakMegabytes());
+    return 0;
+}
