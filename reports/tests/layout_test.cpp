@@ -698,11 +698,9 @@ TEST(ChunkedSections, TheFlowHoldsTheBoxesOfOneChunkAtATime) {
         keptDuringRun = std::max(keptDuringRun, detail::KeptBoxMemory());
     };
     r.formatter.Run();
-    // The memory the boxes took goes back after the run (where boxes have
-    // a pool of their own: not under the address sanitizer).
-    if (keptDuringRun > 0) {
-        EXPECT_LT(detail::KeptBoxMemory(), keptDuringRun);
-    }
+    // The boxes take the run's memory, which goes with the run.
+    EXPECT_GT(keptDuringRun, 0u);
+    EXPECT_EQ(detail::KeptBoxMemory(), 0u);
 
     EXPECT_GT(r.formatter.PageCount(), 8);
     EXPECT_LE(count.most, 2);
