@@ -141,9 +141,9 @@ std::vector<int> TRptChunkedSection::ColumnsOfChunk(const std::vector<int>& chun
     return columns;
 }
 
-std::int32_t TRptChunkedSection::CompactWidth(const std::vector<TRptCell*>& cells, std::int32_t floor,
+std::int32_t TRptChunkedSection::CompactWidth(const std::vector<TRptCell*>& cells, std::int32_t least,
                                               std::int32_t natural) const {
-    std::int32_t width = floor;
+    std::int32_t width = least;
     for (TRptCell* cell : cells)
         if (!cell->InHeadingRow()) width = std::max(width, cell->MeasureNaturalWidth());
     for (TRptCell* cell : cells) {
@@ -160,7 +160,7 @@ TRptChunkedSection::TColumnMeasures TRptChunkedSection::MeasureColumns(std::int3
     const int count = ChunkedTable->FieldCount();
     for (int c = 0; c < count; ++c) m.Natural.push_back(ChunkedTable->GetColumnWidth(c));
     m.Separator = ChunkedTable->SeparatorWidth();
-    m.Floor = m.Natural;
+    m.Least = m.Natural;
     m.Compact = m.Natural;
     if (width <= 0) return m;
     m.Cells = ChunkedTable->OneColumnCells();
@@ -170,8 +170,8 @@ TRptChunkedSection::TColumnMeasures TRptChunkedSection::MeasureColumns(std::int3
         const auto k = static_cast<std::size_t>(c);
         const auto& cells = m.Cells;
         m.Needs[k] = MeasureColumnNeeds(cells[k]);
-        m.Floor[k] = std::min(m.Natural[k], m.Needs[k].least);
-        m.Compact[k] = CompactWidth(cells[k], m.Floor[k], m.Natural[k]);
+        m.Least[k] = std::min(m.Natural[k], m.Needs[k].least);
+        m.Compact[k] = CompactWidth(cells[k], m.Least[k], m.Natural[k]);
     }
     return m;
 }

@@ -60,11 +60,11 @@ public:
 private:
     // The widths chunks are sized and laid out by, measured once for a box
     // of the section, per column: its natural width, the least its cells
-    // take without a text running out of them (Floor), and what it takes
+    // take without a text running out of them (Least), and what it takes
     // with its heading cells wrapped into HeadingLines lines (Compact).
     struct TColumnMeasures {
         std::vector<std::int32_t> Natural;
-        std::vector<std::int32_t> Floor;
+        std::vector<std::int32_t> Least;
         std::vector<std::int32_t> Compact;
         // Of the columns of proportional width, given a width.
         std::vector<TColumnNeeds> Needs;
@@ -72,10 +72,10 @@ private:
         std::vector<std::vector<TRptCell*>> Cells;  // of each column, given a width
     };
     // Computes the table's columns at natural widths and measures them;
-    // Floor and Compact only given a width (else they are Natural).
+    // Least and Compact only given a width (else they are Natural).
     TColumnMeasures MeasureColumns(std::int32_t width);
     // Compact for one column from its one-column cells.
-    std::int32_t CompactWidth(const std::vector<TRptCell*>& cells, std::int32_t floor, std::int32_t natural) const;
+    std::int32_t CompactWidth(const std::vector<TRptCell*>& cells, std::int32_t least, std::int32_t natural) const;
     int KeyCount() const;
     // The width key column `column` takes in every chunk at the width.
     std::int32_t KeyColumnWidth(int column, std::int32_t width) const;

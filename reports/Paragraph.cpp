@@ -416,7 +416,7 @@ std::int32_t TRptParagraph::PrefixWidth() {
 
 std::int32_t TRptParagraph::SuffixWidth() { return AffixWidth(LineSuffixIfAny()); }
 
-std::int32_t TRptParagraph::MinimumWidth() {
+std::int32_t TRptParagraph::LeastWidth() {
     const TPieceWidths pieces = MeasurePieces();
     TFormatter& formatter = FormatterOf(*this);
     formatter.PushReport(this);

@@ -60,11 +60,11 @@ public:
     // wider than a line is broken after its last "," or ";" that fits, or
     // anywhere when none does.
     std::unique_ptr<TBox> CreateBoxForWidth(std::int32_t width) override;
-    // The narrowest width the paragraph wraps to without a text running
-    // past its lines: the prefix, the suffix and a few characters, or more
+    // The least width: the narrowest the paragraph wraps to without a text
+    // running past its lines: the prefix, the suffix and a few characters, or more
     // where a number or a "value:count" item is wider (those never break
     // inside). A tree prefix counts only as wide as it may be compressed.
-    std::int32_t MinimumWidth();
+    std::int32_t LeastWidth();
     // The narrowest width at which no word has to break: the prefix, the
     // suffix and the widest word (a word of a list ends after its "," or
     // ";").

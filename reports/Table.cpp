@@ -364,9 +364,9 @@ std::int32_t TRptCell::WidestChild(std::int32_t (TRptParagraph::*paragraphWidth)
     return width;
 }
 
-std::int32_t TRptCell::MeasureMinimumWidth() {
-    return FormatterOf(*this).Widths().Get(widths_, TWidthCache::wkMinimum,
-                                           [this] { return WidestChild(&TRptParagraph::MinimumWidth); });
+std::int32_t TRptCell::MeasureLeastWidth() {
+    return FormatterOf(*this).Widths().Get(widths_, TWidthCache::wkLeast,
+                                           [this] { return WidestChild(&TRptParagraph::LeastWidth); });
 }
 
 std::int32_t TRptCell::MeasureWordWidth() {

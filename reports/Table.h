@@ -157,9 +157,9 @@ public:
     // while the formatter builds the report's boxes (TFormatter::Widths).
     std::int32_t MeasureNaturalWidth();
     // The narrowest the cell can be without a text running out of it: a
-    // paragraph wraps down to a few characters (TRptParagraph::MinimumWidth),
+    // paragraph wraps down to a few characters (TRptParagraph::LeastWidth),
     // anything else keeps its natural width.
-    std::int32_t MeasureMinimumWidth();
+    std::int32_t MeasureLeastWidth();
     // The narrowest the cell can be without a word breaking
     // (TRptParagraph::WordWidth); anything else keeps its natural width.
     std::int32_t MeasureWordWidth();
