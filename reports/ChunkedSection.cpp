@@ -277,21 +277,20 @@ bool CellBuildsAlike(const TRptCell& cell) {
 }
 
 // The boxes of the cells of a key column, which every chunk shows at the
-// same width (and tree level): each is built once and copied into the
-// chunks (TBox::Clone), as long as the chunks lay the column out alike. A
-// cell whose box draws on the formatter's random source (stretched
-// blanks), or holds a box that is not copied, is built every time.
+// one width (and tree level) the plan gives the column: each is built once
+// and copied into the chunks (TBox::Clone). A cell whose box draws on the
+// formatter's random source (stretched blanks), or holds a box that is not
+// copied, is built every time.
 class TKeyCells {
 public:
-    // `standIn`: a stand-in will do (TStandInBox), for a box only measured.
-    std::unique_ptr<TBox> Box(TRptCell& cell, std::size_t row, std::int32_t width, std::int32_t level,
-                              bool standIn) {
-        if (width != width_ || level != level_) {
-            width_ = width;
-            level_ = level;
-            boxes_.clear();
-            state_.clear();
-        }
+    TKeyCells(std::int32_t width, std::int32_t level) : width_(width), level_(level) {}
+
+    std::int32_t Width() const { return width_; }
+    std::int32_t Level() const { return level_; }
+
+    // The box of the cell of table row `row`; `standIn`: a stand-in will do
+    // (TStandInBox), for a box only measured.
+    std::unique_ptr<TBox> Box(TRptCell& cell, std::size_t row, bool standIn) {
         if (row >= state_.size()) {
             state_.resize(row + 1, stNew);
             boxes_.resize(row + 1);
@@ -300,7 +299,7 @@ public:
             return standIn ? std::make_unique<TStandInBox>(*boxes_[row]) : boxes_[row]->Clone();
         TFormatter& formatter = FormatterOf(cell);
         const std::uint64_t draws = formatter.RandomDraws();
-        std::unique_ptr<TBox> box = cell.CreateBoxForWidth(width);
+        std::unique_ptr<TBox> box = cell.CreateBoxForWidth(width_);
         if (state_[row] == stNew) {
             if (formatter.RandomDraws() == draws && CellBuildsAlike(cell)) boxes_[row] = box->Clone();
             state_[row] = boxes_[row] ? stKept : stBuilt;
@@ -310,27 +309,45 @@ public:
 
 private:
     enum : std::uint8_t { stNew, stKept, stBuilt };
-    std::int32_t width_ = -1;
-    std::int32_t level_ = -2;
+    std::int32_t width_;
+    std::int32_t level_;
     std::vector<std::unique_ptr<TBox>> boxes_;  // by row of the table
     std::vector<std::uint8_t> state_;
 };
 
-// The box of a row showing only some columns: the cells of `columns` at
-// the given left edges and widths (by their place in `columns`), the other
-// children (liners) after the cell before them, as the row's own layout
-// places them. The cells of the first `keys.size()` places come from
-// `keys` (the key columns), row `r` of the table; `measuring`: the box is
-// only measured.
-std::unique_ptr<TBox> RowPartBox(TRptRow& row, const TRowIndex& index, const std::vector<int>& columns,
-                                 const std::vector<std::int32_t>& lefts, const std::vector<std::int32_t>& widths,
-                                 std::int32_t width, std::vector<TKeyCells>& keys, std::size_t r,
-                                 const TRptTable& table, bool measuring) {
+// The columns of one chunk (the key columns first) with their left edges
+// and widths.
+struct TChunkColumns {
+    std::vector<int> Columns;
+    std::vector<std::int32_t> Lefts;
+    std::vector<std::int32_t> Widths;
+};
+
+// What a row's part in a chunk is built from: the row and where its
+// children stand, its number in the table, the chunk's columns, the
+// layout width (0 for natural widths) and the key columns' cells;
+// `Measuring`: the box is only measured.
+struct TRowPart {
+    const TRowIndex& Row;
+    std::size_t Number;
+    const TChunkColumns& Chunk;
+    std::int32_t Width;
+    std::vector<TKeyCells>& Keys;
+    bool Measuring;
+};
+
+// The box of a row showing only the chunk's columns: their cells at the
+// chunk's left edges and widths, the other children (liners) after the
+// cell before them, as the row's own layout places them. The cells of the
+// key columns come from the key cells.
+std::unique_ptr<TBox> RowPartBox(const TRowPart& part) {
+    TRptRow& row = *part.Row.Row;
+    const std::vector<int>& columns = part.Chunk.Columns;
     // (child index, place of its column in the chunk or -1)
     std::vector<std::pair<int, int>> shown;
-    for (int child : index.Others) shown.emplace_back(child, -1);
+    for (int child : part.Row.Others) shown.emplace_back(child, -1);
     for (std::size_t k = 0; k < columns.size(); ++k)
-        if (const int child = index.CellOfColumn[static_cast<std::size_t>(columns[k])]; child >= 0)
+        if (const int child = part.Row.CellOfColumn[static_cast<std::size_t>(columns[k])]; child >= 0)
             shown.emplace_back(child, static_cast<int>(k));
     std::sort(shown.begin(), shown.end());
 
@@ -351,13 +368,12 @@ std::unique_ptr<TBox> RowPartBox(TRptRow& row, const TRowIndex& index, const std
         TRpt* child = row.GetItem(i);
         if (place >= 0) {
             const auto k = static_cast<std::size_t>(place);
-            if (k < keys.size())
-                box->Add(keys[k].Box(static_cast<TRptCell&>(*child), r, widths[k], table.TreeLevelWidth(columns[k]),
-                                     measuring));
+            if (k < part.Keys.size())
+                box->Add(part.Keys[k].Box(static_cast<TRptCell&>(*child), part.Number, part.Measuring));
             else
-                box->Add(child->CreateBoxForWidth(widths[k]));
-            placedAt.push_back(lefts[k]);
-            tree.push_back(index.TreeOfColumn[static_cast<std::size_t>(columns[k])]);
+                box->Add(child->CreateBoxForWidth(part.Chunk.Widths[k]));
+            placedAt.push_back(part.Chunk.Lefts[k]);
+            tree.push_back(part.Row.TreeOfColumn[static_cast<std::size_t>(columns[k])]);
             continue;
         }
         auto childBox = child->CreateNaturalBox();
@@ -379,7 +395,7 @@ std::unique_ptr<TBox> RowPartBox(TRptRow& row, const TRowIndex& index, const std
     }
     box->Bounds();
     ExtendTreeLines(*box, tree);
-    if (width > 0) box->SetWidth(width);
+    if (part.Width > 0) box->SetWidth(part.Width);
     return box;
 }
 
@@ -396,14 +412,39 @@ std::vector<std::int32_t> LeftEdges(const std::vector<std::int32_t>& widths, std
 
 }  // namespace
 
+std::vector<std::vector<std::int32_t>> TRptChunkedSection::ChunkWidths(const TColumnMeasures& m,
+                                                                     const std::vector<std::vector<int>>& chunks,
+                                                                     std::int32_t width) const {
+    const auto keys = static_cast<std::size_t>(KeyCount());
+    std::vector<std::vector<std::int32_t>> widths;
+    for (const std::vector<int>& chunk : chunks) widths.push_back(WidthsOf(m, ColumnsOfChunk(chunk), width));
+    if (widths.empty() || keys == 0) return widths;
+    // A key column takes the narrowest of the widths the chunks would give
+    // it, in every chunk.
+    std::vector<std::int32_t> keyWidths(widths.front().begin(), widths.front().begin() + static_cast<std::ptrdiff_t>(keys));
+    for (const auto& w : widths)
+        for (std::size_t i = 0; i < keys; ++i) keyWidths[i] = std::min(keyWidths[i], w[i]);
+    // A chunk that would have given a key column more fits its own columns
+    // into what the key columns leave of the width.
+    std::int64_t lead = 0;
+    for (std::int32_t w : keyWidths) lead += std::int64_t{w} + m.Separator;
+    const auto rest = CheckedCast<std::int32_t>(std::max<std::int64_t>(1, width - lead));
+    for (std::size_t k = 0; k < chunks.size(); ++k) {
+        if (std::equal(keyWidths.begin(), keyWidths.end(), widths[k].begin())) continue;
+        widths[k] = keyWidths;
+        const std::vector<std::int32_t> own = WidthsOf(m, chunks[k], rest);
+        widths[k].insert(widths[k].end(), own.begin(), own.end());
+    }
+    return widths;
+}
+
 struct TRptChunkedSection::TChunkPlan {
     bool forWidth = false;
     std::int32_t width = 0;  // the layout width; 0 for natural widths
-    TColumnMeasures measures;
-    std::vector<std::vector<int>> chunks;
-    std::vector<TTreeColumn> keyTrees;  // of the key columns
-    std::vector<TRowIndex> rows;        // of the table's children
-    // The cells of the key columns, built once (TKeyCells).
+    std::vector<TChunkColumns> chunks;
+    std::vector<TRowIndex> rows;  // of the table's children
+    // The cells of the key columns, built once, at one width and tree
+    // level in every chunk (TKeyCells).
     mutable std::vector<TKeyCells> keyCells;
 };
 
@@ -425,13 +466,18 @@ std::unique_ptr<TBox> TRptChunkedSection::BuildChunks(bool forWidth, std::int32_
     auto plan = std::make_shared<TChunkPlan>();
     plan->forWidth = forWidth;
     plan->width = forWidth ? width : 0;
-    plan->measures = MeasureColumns(plan->width);
-    plan->chunks = ChunksOf(plan->measures, plan->width);
+    const TColumnMeasures measures = MeasureColumns(plan->width);
+    const std::vector<std::vector<int>> chunks = ChunksOf(measures, plan->width);
+    const std::vector<std::vector<std::int32_t>> widths = ChunkWidths(measures, chunks, plan->width);
+    for (std::size_t k = 0; k < chunks.size(); ++k)
+        plan->chunks.push_back({ColumnsOfChunk(chunks[k]), LeftEdges(widths[k], measures.Separator), widths[k]});
     // The key columns are the same in every chunk: their tree items are
-    // measured once.
-    for (int c = 0; c < KeyCount(); ++c)
-        plan->keyTrees.push_back(plan->width > 0 ? MeasureTreeColumn(cells[static_cast<std::size_t>(c)]) : TTreeColumn{});
-    plan->keyCells.resize(static_cast<std::size_t>(KeyCount()));
+    // measured once, and their tree level follows from their one width.
+    for (int c = 0; c < KeyCount(); ++c) {
+        const std::int32_t keyWidth = widths.front()[static_cast<std::size_t>(c)];
+        const TTreeColumn tree = plan->width > 0 ? MeasureTreeColumn(cells[static_cast<std::size_t>(c)]) : TTreeColumn{};
+        plan->keyCells.emplace_back(keyWidth, TreeLevelWidthFor(tree, keyWidth));
+    }
     plan->rows.resize(static_cast<std::size_t>(ChunkedTable->Count()));
     for (int r = 0; r < ChunkedTable->Count(); ++r)
         if (auto* row = dynamic_cast<TRptRow*>(ChunkedTable->GetItem(r))) {
@@ -461,11 +507,9 @@ std::unique_ptr<TBox> TRptChunkedSection::BuildChunk(const TChunkPlan& plan, std
         if (plan.forWidth) box.SetFixedWidth(plan.width);
         else box.SizeToNatural();
     };
-    const std::vector<int> columns = ColumnsOfChunk(plan.chunks[k]);
-    const std::vector<std::int32_t> widths = WidthsOf(plan.measures, columns, plan.width);
-    for (std::size_t i = 0; i < plan.keyTrees.size(); ++i)
-        ChunkedTable->SetTreeLevelWidth(columns[i], TreeLevelWidthFor(plan.keyTrees[i], widths[i]));
-    const std::vector<std::int32_t> lefts = LeftEdges(widths, plan.measures.Separator);
+    const TChunkColumns& chunk = plan.chunks[k];
+    for (std::size_t i = 0; i < plan.keyCells.size(); ++i)
+        ChunkedTable->SetTreeLevelWidth(chunk.Columns[i], plan.keyCells[i].Level());
 
     auto part = CreateGroupBox();
     for (int i = 0; i < Count(); ++i) {
@@ -476,12 +520,10 @@ std::unique_ptr<TBox> TRptChunkedSection::BuildChunk(const TChunkPlan& plan, std
             auto table = std::make_unique<TVerticalBox>(ChunkedTable);
             table->Reserve(ChunkedTable->Count());
             for (int r = 0; r < ChunkedTable->Count(); ++r) {
-                TRpt* item = ChunkedTable->GetItem(r);
-                TRptRow* row = plan.rows[static_cast<std::size_t>(r)].Row;
-                table->Add(row ? RowPartBox(*row, plan.rows[static_cast<std::size_t>(r)], columns, lefts, widths,
-                                            plan.width, plan.keyCells, static_cast<std::size_t>(r), *ChunkedTable,
-                                            measuring)
-                               : childBox(*item));
+                const TRowIndex& row = plan.rows[static_cast<std::size_t>(r)];
+                table->Add(row.Row ? RowPartBox({row, static_cast<std::size_t>(r), chunk, plan.width, plan.keyCells,
+                                                 measuring})
+                                   : childBox(*ChunkedTable->GetItem(r)));
             }
             finish(*table);
             part->Add(std::move(table));

@@ -85,6 +85,13 @@ private:
     // wrap), and when that is not enough as a table's columns do.
     std::vector<std::int32_t> WidthsOf(const TColumnMeasures& measures, const std::vector<int>& columns,
                                        std::int32_t width) const;
+    // The widths of the columns of every chunk (ColumnsOfChunk), fitted as
+    // a table's are, except that a key column has one width in all chunks:
+    // the narrowest any chunk would give it. A chunk that would give a key
+    // column more fits its own columns into the rest of the width.
+    std::vector<std::vector<std::int32_t>> ChunkWidths(const TColumnMeasures& measures,
+                                                       const std::vector<std::vector<int>>& chunks,
+                                                       std::int32_t width) const;
     // The key columns followed by the chunk's.
     std::vector<int> ColumnsOfChunk(const std::vector<int>& chunk) const;
     // The section's box: a deferred box for each chunk (TDeferredBox), so

@@ -734,9 +734,12 @@ namespace {
 
 // A text of another class than TRptText: a cell holding it is built anew
 // in every chunk, never copied.
+// A text whose class does not promise that its text is known before
+// formatting: the cells holding it are built anew in every chunk.
 class TOtherText : public TRptText {
 public:
     using TRptText::TRptText;
+    bool TextKnownBeforeFormatting() const override { return false; }
 };
 
 // A chunked section of tree items with names that wrap in the key column,
