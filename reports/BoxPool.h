@@ -28,8 +28,10 @@ namespace mivo {
 
 class TBoxPool {
 public:
-    // Blocks of 16, 32, ... 256 bytes; larger requests go to the heap.
+    // Blocks of 16, 32, ... 256 bytes, aligned as the general allocator's;
+    // larger requests go to the heap.
     static constexpr std::size_t Step = 16;
+    static_assert(Step % __STDCPP_DEFAULT_NEW_ALIGNMENT__ == 0);
     static constexpr std::size_t Largest = 256;
 
     TBoxPool();

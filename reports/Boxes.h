@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,9 +58,13 @@ public:
     TBox(const TBox&) = delete;
     TBox& operator=(const TBox&) = delete;
 
-    // From the run's pool (BoxPool.h).
+    // From the run's pool (BoxPool.h). Its blocks are aligned as the
+    // general allocator's are: a box class aligned beyond that does not
+    // compile (its new would take the alignment).
     static void* operator new(std::size_t size);
     static void operator delete(void* pointer, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t alignment) = delete;
+    static void operator delete(void* pointer, std::size_t size, std::align_val_t alignment) noexcept = delete;
 
     TRpt* Element() const { return element_; }
     // The formatter of the element's report; boxes exist only while a
