@@ -13,6 +13,7 @@
 #include "reports/Formatter.h"
 #include "reports/Graphics.h"
 #include "reports/Groups.h"
+#include "reports/LayoutChecks.h"
 #include "reports/LineBreaks.h"
 #include "reports/Utf8Text.h"
 
@@ -519,20 +520,28 @@ TDeferredBox::TDeferredBox(TRpt* element, TBuilder build, const TBuilder& measur
     natural_ = built->GetNaturalSize();
     lines_ = built->LineCount();
     forcedBreak_ = Formatter().HasForcedBreakInside(*built);
+    if constexpr (LayoutChecks) {
+        if (measure) CheckMeasure(*built);
+    }
+}
+
+void TDeferredBox::CheckMeasure(const TBox& measured) const {
+    TFormatter& formatter = Formatter();
+    // Built as the flow will build it, without moving the random source
+    // on, so that the pages are those of a build without checks.
+    const std::unique_ptr<TBox> built = formatter.Rehearse(build_);
+    std::string difference = LayoutDifference(measured, *built, false);
+    if (difference.empty() && formatter.HasForcedBreakInside(*built) != forcedBreak_) difference = "forced breaks";
+    MIVO_ASSERT(difference.empty(), "Deferred box measured other than built: " + difference);
 }
 
 std::unique_ptr<TBox> TDeferredBox::Build() const {
     std::unique_ptr<TBox> box = Formatter().BuildAside(build_);
-    if (box->Width() != size_.X || box->Height() != size_.Y) {
-        // The group this box is in gave it another size than its own.
-        box->SetSize(size_);
-        if (auto* group = dynamic_cast<TBoxGroup*>(box.get())) {
-            group->ResetPositions();
-            group->Stretch();
-            group->AlignCross();
-            group->PlaceChildren();
-        }
-    }
+    // Laying it out again at another size would put its content where
+    // the measure did not: over the boxes after it.
+    MIVO_ASSERT(box->Size() == size_, "Deferred box built at another size than measured: " +
+                                          std::to_string(box->Width()) + "x" + std::to_string(box->Height()) +
+                                          " against " + std::to_string(size_.X) + "x" + std::to_string(size_.Y));
     box->SetPosition(pos_);
     return box;
 }

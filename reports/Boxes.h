@@ -375,17 +375,24 @@ private:
 // always starts a new page, and freed. The page flow builds it again when
 // it reaches it and frees it once its pages are done (TFormatter::FlowBox);
 // inside a group placed whole it is built when drawn and freed right after.
-// The builder must give the same box every time. A measurer, where one is
-// given, builds in place of the builder the box that is measured when this
-// one is made: a box of the same placement, page-break mode, size, natural
-// size, line count and forced breaks, made more cheaply (it is never
-// drawn, so it may hold stand-ins, TStandInBox).
+//
+// What it asks: the builder gives the same box every time, and the group
+// this box is in leaves it its size. A measurer, where one is given,
+// builds in place of the builder the box that is measured when this one is
+// made: a box of the same placement, page-break mode, size, natural size,
+// line count and forced breaks, made more cheaply (it is never drawn, so
+// it may hold stand-ins, TStandInBox). A box built at another size than
+// measured fails (Build); with layout checks on (LayoutChecks.h) the box
+// is also built by the builder when this one is made and must agree with
+// the measured one.
 class TDeferredBox : public TBox {
 public:
     using TBuilder = std::function<std::unique_ptr<TBox>()>;
     TDeferredBox(TRpt* element, TBuilder build, const TBuilder& measure = nullptr);
 
-    // The box built anew, at this box's size and position.
+    // The box built anew, at this box's position. A box of another size
+    // than this one fails with the assertion "Deferred box built at another
+    // size than measured".
     std::unique_ptr<TBox> Build() const;
     // A box inside the built box always starts a new page.
     bool HasForcedBreak() const { return forcedBreak_; }
@@ -401,6 +408,9 @@ public:
     void Draw() override;
 
 private:
+    // Layout checks: the builder's box agrees with the measured one.
+    void CheckMeasure(const TBox& measured) const;
+
     TBuilder build_;
     int lines_ = 1;
     bool forcedBreak_ = false;

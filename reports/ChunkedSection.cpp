@@ -8,6 +8,7 @@
 #include "model/RunTime.h"
 #include "reports/Boxes.h"
 #include "reports/Formatter.h"
+#include "reports/LayoutChecks.h"
 
 namespace mivo {
 
@@ -295,8 +296,12 @@ public:
             state_.resize(row + 1, stNew);
             boxes_.resize(row + 1);
         }
-        if (state_[row] == stKept)
-            return standIn ? std::make_unique<TStandInBox>(*boxes_[row]) : boxes_[row]->Clone();
+        if (state_[row] == stKept) {
+            std::unique_ptr<TBox> copy =
+                standIn ? std::make_unique<TStandInBox>(*boxes_[row]) : boxes_[row]->Clone();
+            if constexpr (LayoutChecks) CheckCopy(cell, *copy, standIn);
+            return copy;
+        }
         TFormatter& formatter = FormatterOf(cell);
         const std::uint64_t draws = formatter.RandomDraws();
         std::unique_ptr<TBox> box = cell.CreateBoxForWidth(width_);
@@ -308,6 +313,15 @@ public:
     }
 
 private:
+    // Layout checks: the copy handed out is what a fresh build gives (a
+    // stand-in in its size, natural size and line count).
+    void CheckCopy(TRptCell& cell, const TBox& copy, bool standIn) const {
+        const std::unique_ptr<TBox> fresh =
+            FormatterOf(cell).Rehearse([&] { return cell.CreateBoxForWidth(width_); });
+        const std::string difference = LayoutDifference(copy, *fresh, !standIn);
+        MIVO_ASSERT(difference.empty(), "Key-column copy differs from a fresh build: " + difference);
+    }
+
     enum : std::uint8_t { stNew, stKept, stBuilt };
     std::int32_t width_;
     std::int32_t level_;

@@ -34,6 +34,15 @@ void TFormatter::SetClock(TClock clock) {
 
 void TFormatter::SetRandomSource(TRandomSource source) { random_ = std::move(source); }
 
+std::unique_ptr<TBox> TFormatter::Rehearse(const std::function<std::unique_ptr<TBox>()>& build) {
+    const std::minstd_rand generator = generator_;
+    const std::uint64_t draws = randomDraws_;
+    std::unique_ptr<TBox> box = BuildAside(build);
+    generator_ = generator;
+    randomDraws_ = draws;
+    return box;
+}
+
 int TFormatter::RandomIndex(int n) {
     if (n <= 1) return 0;
     ++randomDraws_;

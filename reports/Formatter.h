@@ -181,6 +181,10 @@ public:
     // box tree is: the context does not follow the report stack meanwhile,
     // and afterwards it is what it was.
     std::unique_ptr<TBox> BuildAside(const std::function<std::unique_ptr<TBox>()>& build);
+    // A box built only to be checked against another (LayoutChecks.h):
+    // built aside, and afterwards the formatter's own random generator is
+    // where it was, so that checking leaves the pages as they are.
+    std::unique_ptr<TBox> Rehearse(const std::function<std::unique_ptr<TBox>()>& build);
     // Widths of cells measured while the report's box tree is built.
     TWidthCache& Widths() { return widths_; }
     // Progress while the box tree is built, which takes long for a table

@@ -122,7 +122,6 @@ std::unique_ptr<TBox> TRptGroup::BuildBox(bool forWidth, std::int32_t width) {
     } endBoxes{*this};
     bool childrenForWidth = forWidth && Orientation() == orVertical;
     for (int i = 0; i < Count(); ++i) {
-        if (OnBuildItem) OnBuildItem(*this, i, Count());
         TRpt* child = children_[static_cast<std::size_t>(i)].get();
         box->Add(childrenForWidth ? child->CreateBoxForWidth(width) : child->CreateNaturalBox());
     }

@@ -34,9 +34,6 @@ inline constexpr std::int32_t pbFlow = 0;           // never break before; split
 
 class TRptGroup : public TRpt {
 public:
-    // Called before the box of each child is built.
-    using TBuildItemEvent = std::function<void(TRptGroup& group, int index, int count)>;
-
     explicit TRptGroup(TRpt* owner);
     ~TRptGroup() override;
     const char* ClassName() const override { return "TRptGroup"; }
@@ -46,7 +43,6 @@ public:
     void SetTitle(std::string title) { title_ = std::move(title); }
 
     std::int32_t PageBreakMode = pbKeepTogether;
-    TBuildItemEvent OnBuildItem;
     std::int32_t BoxPageBreakMode() const override { return PageBreakMode; }
     // Children that are all blank space (none at all included).
     bool IsBlankSpace() const override;

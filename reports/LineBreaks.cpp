@@ -42,12 +42,6 @@ bool MayBreakBetween(char32_t before, char32_t after) {
     return !StaysWithThePrevious(after) && !StaysWithTheNext(before);
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    for (const TLineSpan& span : LineSpans(text)) lines.emplace_back(text.substr(span.Start, span.Length));
-    return lines;
-}
-
 std::string JoinLines(std::string_view text) {
     if (!HasLineBreak(text)) return std::string(text);
     std::string out;

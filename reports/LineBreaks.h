@@ -56,9 +56,6 @@ std::vector<TLineSpan> LineSpans(std::basic_string_view<Char> text) {
 // punctuation or a small kana, nor after opening punctuation.
 bool MayBreakBetween(char32_t before, char32_t after);
 
-// The lines of the text as strings.
-std::vector<std::string> SplitLines(std::string_view text);
-
 // The text on one line: its lines that are not empty, joined by one blank;
 // one blank for a text of breaks alone (a text without breaks is returned
 // as it is).

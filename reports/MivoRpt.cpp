@@ -10,6 +10,7 @@
 #include "model/MivoModel.h"
 #include "model/MivoScale.h"
 #include "model/RunTime.h"
+#include "model/TextLines.h"
 #include "reports/LineBreaks.h"
 #include "reports/MivoRptBuilder.h"
 #include "reports/Utf8Text.h"
@@ -59,7 +60,7 @@ void AddModelDescription(TReportContext& ctx) {
         section->NewBlankLine();
     }
     if (!description.empty()) {
-        for (const std::string& line : SplitLines(description)) {
+        for (const std::string& line : SplitLines(description, TEmptyLines::Keep)) {
             section->NewParagraph()->AddText(line.empty() ? std::string(" ") : line);
         }
         section->NewBlankLine();

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +25,17 @@ class TWidthCache;
 class TWidthSlot {
 public:
     TWidthSlot() = default;
+    // A slot that dies while a cache remembers it would leave the cache a
+    // pointer to freed memory: with layout checks on, that stops the
+    // program.
+    ~TWidthSlot() {
+#if defined(MIVO_LAYOUT_CHECKS) && MIVO_LAYOUT_CHECKS
+        if (owner_) {
+            std::fputs("A width slot dies while a width cache remembers it\n", stderr);
+            std::abort();
+        }
+#endif
+    }
     TWidthSlot(const TWidthSlot&) = delete;
     TWidthSlot& operator=(const TWidthSlot&) = delete;
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reports/LayoutChecks.h"
 #include "reports/Utf8Text.h"
 #include "reports/tests/ReportTestKit.h"
 
@@ -706,8 +707,9 @@ TEST(ChunkedSections, TheFlowHoldsTheBoxesOfOneChunkAtATime) {
     EXPECT_LE(count.most, 2);
     for (int live : liveOnNewPage) EXPECT_LE(live, 2);
     EXPECT_EQ(count.live, 0);
-    // Built once to be measured, once to be flowed.
-    EXPECT_EQ(count.built, 16);
+    // Built once to be measured, once to be flowed (and once more to be
+    // checked against the measure where layout checks are on).
+    EXPECT_EQ(count.built, LayoutChecks ? 24 : 16);
 }
 
 TEST(ChunkedSections, ASectionPlacedWholeDrawsItsChunks) {
@@ -726,14 +728,13 @@ TEST(ChunkedSections, ASectionPlacedWholeDrawsItsChunks) {
     for (int row = 0; row < page.RowCount(); ++row)
         if (page.Row(row).rfind("Key", 0) == 0) ++keys;
     EXPECT_EQ(keys, 3);
-    EXPECT_LE(count.most, 1);
+    // (Layout checks build a chunk beside its measure when it is made.)
+    EXPECT_LE(count.most, LayoutChecks ? 2 : 1);
     EXPECT_EQ(count.live, 0);
 }
 
 namespace {
 
-// A text of another class than TRptText: a cell holding it is built anew
-// in every chunk, never copied.
 // A text whose class does not promise that its text is known before
 // formatting: the cells holding it are built anew in every chunk.
 class TOtherText : public TRptText {
@@ -817,6 +818,73 @@ TEST(ChunkedSections, AChunkMeasuredWithStandInsHasTheSizeAndLinesOfItsBuild) {
         EXPECT_EQ(built->GetNaturalSize(), deferred->GetNaturalSize()) << k;
         EXPECT_EQ(built->LineCount(), deferred->LineCount()) << k;
     }
+}
+
+// A text that claims to be known before formatting but grows whenever it
+// is asked for: copies of its cells would show what it no longer is.
+class TFickleText : public TRptText {
+public:
+    using TRptText::TRptText;
+    std::string GetText() override {
+        text_ += "!";
+        return text_;
+    }
+};
+
+TEST(DeferredBoxes, ABoxBuiltAtAnotherSizeThanMeasuredFails) {
+    // The group it is in gives it another width: its content would be laid
+    // out where the measure did not put it, so the build fails.
+    AttachedReport r({40, 0});
+    TRptLine* line = r.report.NewLine();
+    line->AddText("measured");
+    TDeferredBox deferred(line, [line] { return line->CreateNaturalBox(); });
+    EXPECT_NO_THROW(deferred.Build());
+    deferred.SetWidth(deferred.Width() + 5);
+    EXPECT_EQ(testing::AssertionText([&] { deferred.Build(); }),
+              "Deferred box built at another size than measured: 8x1 against 13x1");
+}
+
+// With layout checks on (the sanitizer build) the promises the layout
+// rests on are checked where they are relied on.
+TEST(LayoutChecks, AMeasurerThatDisagreesWithItsBuilderFails) {
+    if (!LayoutChecks) GTEST_SKIP() << "layout checks are off in this build";
+    AttachedReport r({40, 0});
+    TRptLine* line = r.report.NewLine();
+    line->AddText("built");
+    TRptLine* other = r.report.NewLine();
+    other->AddText("measured wider");
+    EXPECT_EQ(testing::AssertionText([&] {
+                  TDeferredBox deferred(line, [line] { return line->CreateNaturalBox(); },
+                                        [other] { return other->CreateNaturalBox(); });
+              }),
+              "Deferred box measured other than built: size 14x1 against 5x1");
+}
+
+TEST(LayoutChecks, AKeyColumnCopyUnlikeAFreshBuildFails) {
+    if (!LayoutChecks) GTEST_SKIP() << "layout checks are off in this build";
+    AttachedReport r({40, 0});
+    TRptChunkedSection* section = OptionSection(r.report, std::vector<std::string>(12, "name"));
+    TRptRow* row = section->ChunkedTable->NewRow();
+    TRptParagraph* key = row->NewCell()->NewParagraph();
+    auto fickle = std::make_unique<TFickleText>(key);
+    fickle->SetText("key");
+    key->Add(std::move(fickle));
+    for (int c = 0; c < 12; ++c) row->NewCell()->NewParagraph()->AddText("value");
+    const std::string message = testing::AssertionText([&] { r.formatter.Run(); });
+    EXPECT_TRUE(message.starts_with("Key-column copy differs from a fresh build")) << message;
+}
+
+TEST(LayoutChecksDeathTest, AWidthSlotRememberedWhenItDiesStopsTheProgram) {
+    if (!LayoutChecks) GTEST_SKIP() << "layout checks are off in this build";
+    EXPECT_DEATH(
+        {
+            TWidthCache cache;
+            cache.Start();
+            auto slot = std::make_unique<TWidthSlot>();
+            cache.Get(*slot, TWidthCache::wkNatural, [] { return 1; });
+            slot.reset();
+        },
+        "A width slot dies while a width cache remembers it");
 }
 
 TEST(Boxes, CloneCopiesABoxAndEveryBoxItOwns) {
