@@ -7,6 +7,10 @@ set -euo pipefail
 # Japanese and Korean names (found through Qt's font fallback).
 packages=(cmake g++ ninja-build make pkg-config libgtest-dev qt6-base-dev fonts-liberation2 fonts-wqy-zenhei python3-networkx clang-14 libclang-rt-14-dev xvfb xauth x11-utils poppler-utils libzstd-dev)
 
+# What the install check and the Debian package need: the desktop-entry and
+# MIME tools, xmllint, man, file and dpkg-shlibdeps.
+packages+=(desktop-file-utils shared-mime-info libxml2-utils man-db file dpkg-dev)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
