@@ -133,7 +133,7 @@ void TOptionsPage::FillOptionsGrid() {
     const TGridCells keep = Cell();
     State().StructureChanged();
     GridModel->Reset();
-    OptGrid->FitOptionColumns(Form().Model().OptionCount());
+    OptGrid->FitOptionColumns(State().OptionKeys.Fit(Form().Model().OptionCount()));
     // Column 0 as wide as its widest text in bold, plus 4 pixels.
     QFont bold = OptGrid->font();
     bold.setBold(true);
@@ -331,12 +331,6 @@ void TOptionsPage::NameEditEscape() {
 
 // --- option commands ----------------------------------------------------------------
 
-void TOptionsPage::ForEachGrid(const std::function<void(TOptionGridView&)>& apply) {
-    apply(*OptGrid);
-    if (auto* evaluation = dynamic_cast<TEvalPage*>(&Form().Page(TModelPage::Evaluation)))
-        apply(*evaluation->EvalGrid);
-}
-
 void TOptionsPage::OptAddBtnClick(bool fromButton) {
     TMivoModel& model = Form().Model();
     const TGridCells cells = Cell();
@@ -344,7 +338,7 @@ void TOptionsPage::OptAddBtnClick(bool fromButton) {
     if (fromButton && p < model.OptionCount()) ++p;
     if (p < model.OptionCount()) model.InsertOption(p, "New");
     else model.AddOption("New");
-    ForEachGrid([p](TOptionGridView& grid) { grid.OptionColumnInserted(p); });
+    State().OptionKeys.Inserted(p);
     model.Changed();
     Form().Undo().PushOptionUndo();
     FillOptionsGrid();
@@ -359,7 +353,7 @@ void TOptionsPage::OptDelBtnClick() {
     TMivoModel& model = Form().Model();
     if (!Confirm(Form().Prompts(), Format("Do you want to delete option \"%s\"?", model.OptionName(option)))) return;
     model.DeleteOption(option);
-    ForEachGrid([option](TOptionGridView& grid) { grid.OptionColumnRemoved(option); });
+    State().OptionKeys.Removed(option);
     OptionDataChanged(true);
 }
 
@@ -393,7 +387,7 @@ void TOptionsPage::OptPasteBtnClick() {
     const int p = std::min(std::max(0, Cell().OptCol - 1), model.OptionCount());
     if (p < model.OptionCount()) model.InsertOption(p, "Paste");
     else model.AddOption("Paste");
-    ForEachGrid([p](TOptionGridView& grid) { grid.OptionColumnInserted(p); });
+    State().OptionKeys.Inserted(p);
     main.PasteOptionColumn(p, model, State().BasicAttrs());
     OptionDataChanged(true);
     SetCurrentCell(std::max(1, Cell().OptRow), p + 1);
@@ -403,7 +397,7 @@ void TOptionsPage::OptLeftBtnClick() {
     const int option = CurrentOption();
     if (option <= 0) return;
     Form().Model().MoveOptionLeft(option);
-    ForEachGrid([option](TOptionGridView& grid) { grid.OptionColumnsExchanged(option - 1, option); });
+    State().OptionKeys.Exchanged(option - 1, option);
     SetCurrentCell(Cell().OptRow, option);
     // A new order is a change of the model: it must not be lost on close.
     OptionDataChanged(true);
@@ -413,7 +407,7 @@ void TOptionsPage::OptRightBtnClick() {
     const int option = CurrentOption();
     if (option < 0 || option + 1 >= Form().Model().OptionCount()) return;
     Form().Model().MoveOptionRight(option);
-    ForEachGrid([option](TOptionGridView& grid) { grid.OptionColumnsExchanged(option, option + 1); });
+    State().OptionKeys.Exchanged(option, option + 1);
     SetCurrentCell(Cell().OptRow, option + 2);
     OptionDataChanged(true);
 }
