@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -31,9 +32,13 @@ public:
             case QEvent::FocusIn: Guarded([&] { page_.NameEditEnter(); }); break;
             case QEvent::FocusOut: Guarded([&] { page_.NameEditExit(); }); break;
             case QEvent::KeyPress:
-                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-                    Guarded([&] { page_.NameEditEscape(); });
-                    return true;
+                switch (static_cast<QKeyEvent*>(event)->key()) {
+                    case Qt::Key_Escape: Guarded([&] { page_.NameEditEscape(); }); return true;
+                    // Return ends the edit: back to the grid, which takes
+                    // the name as left.
+                    case Qt::Key_Return:
+                    case Qt::Key_Enter: page_.OptGrid->setFocus(Qt::OtherFocusReason); return true;
+                    default: break;
                 }
                 break;
             default: break;
@@ -56,6 +61,16 @@ TOptionsPage::TOptionsPage(TModelForm& form)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\t\\r\\n]*")), OptNameEdit));
     OptValEdit = new QComboBox(content);
     OptValEdit->setMinimumContentsLength(16);
+    // The strip keeps the value box's height while no box is shown (no
+    // options), so the grid below stays where it is.
+    QSizePolicy keepSpace = OptValEdit->sizePolicy();
+    keepSpace.setRetainSizeWhenHidden(true);
+    OptValEdit->setSizePolicy(keepSpace);
+    // The name box has a label whose key reaches it, as the attribute's
+    // name box does.
+    OptNameLabel = new QLabel(QStringLiteral("&Name:"), content);
+    OptNameLabel->setBuddy(OptNameEdit);
+    edits->addWidget(OptNameLabel);
     edits->addWidget(OptNameEdit);
     edits->addWidget(OptValEdit);
     edits->addStretch();
@@ -65,6 +80,7 @@ TOptionsPage::TOptionsPage(TModelForm& form)
     OptGrid->setModel(GridModel);
     layout->addWidget(OptGrid, 1);
     SetContent(content);
+    OptNameLabel->hide();
     OptNameEdit->hide();
     OptValEdit->hide();
 
@@ -191,6 +207,7 @@ void TOptionsPage::Refresh() {
     const int option = CurrentOption();
     const bool nameBox = commands.Visible(TCommandId::OptNameEdit) && option >= 0;
     const bool valueBox = commands.Visible(TCommandId::OptValEdit) && option >= 0;
+    OptNameLabel->setVisible(nameBox);
     OptNameEdit->setVisible(nameBox);
     OptValEdit->setVisible(valueBox);
     OptGrid->ClearValEditMenu();
@@ -269,6 +286,14 @@ void TOptionsPage::OptValEditChange(int item) {
 }
 
 bool TOptionsPage::PreviewKey(QKeyEvent& event) {
+    // F2 on an option's name cell goes into the name box, so an option is
+    // renamed by keys alone.
+    if (event.key() == Qt::Key_F2 && event.modifiers() == Qt::NoModifier && OptGrid->hasFocus() &&
+        Cell().OptRow == 1 && CurrentOption() >= 0 && OptNameEdit->isVisible()) {
+        OptNameEdit->setFocus(Qt::ShortcutFocusReason);
+        OptNameEdit->selectAll();
+        return true;
+    }
     if (!OptValEdit->isVisible() && !Form().Commands().Visible(TCommandId::OptValEdit)) return false;
     if (OptNameEdit->hasFocus() || CurrentOption() < 0) return false;
     const QString text = event.text();
