@@ -89,11 +89,12 @@ int CellTextWidth(const QAbstractItemView& view, const QModelIndex& index) {
     return metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
 }
 
-bool ShowCutCellTip(QAbstractItemView& view, const QHelpEvent& event, int padding) {
+bool ShowCutCellTip(QAbstractItemView& view, const QHelpEvent& event,
+                    const std::function<int(const QModelIndex&)>& neededWidth) {
     const QModelIndex index = view.indexAt(event.pos());
     if (!index.isValid()) return false;
     const QString text = index.data(Qt::DisplayRole).toString();
-    if (text.isEmpty() || CellTextWidth(view, index) + padding <= view.visualRect(index).width()) return false;
+    if (text.isEmpty() || neededWidth(index) <= view.visualRect(index).width()) return false;
     QToolTip::showText(event.globalPos(), text, view.viewport(), view.visualRect(index));
     return true;
 }

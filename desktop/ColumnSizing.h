@@ -73,8 +73,10 @@ private:
 int CellTextWidth(const QAbstractItemView& view, const QModelIndex& index);
 
 // On a tool-tip event over the view's viewport: when the cell under the
-// mouse is narrower than its text plus `padding` pixels, shows the whole
-// text as the tip and returns true; else returns false and shows nothing.
-bool ShowCutCellTip(QAbstractItemView& view, const QHelpEvent& event, int padding);
+// mouse is narrower than the width it needs to show its text whole, shows
+// the whole text as the tip and returns true; else returns false and shows
+// nothing.
+bool ShowCutCellTip(QAbstractItemView& view, const QHelpEvent& event,
+                    const std::function<int(const QModelIndex&)>& neededWidth);
 
 }  // namespace mivo

@@ -193,7 +193,8 @@ void TFncGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 bool TFncGrid::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::ToolTip && ShowCutCellTip(*this, *static_cast<QHelpEvent*>(event), 2 * CellMargin))
+    const auto needed = [this](const QModelIndex& index) { return CellTextWidth(*this, index) + 2 * CellMargin; };
+    if (event->type() == QEvent::ToolTip && ShowCutCellTip(*this, *static_cast<QHelpEvent*>(event), needed))
         return true;
     return QTableView::viewportEvent(event);
 }

@@ -8,7 +8,8 @@
 #include <QAbstractButton>
 #include <QBrush>
 #include <QHelpEvent>
-#include <QStyle>
+#include <QAbstractItemDelegate>
+#include <QStyleOptionViewItem>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QColor>
@@ -227,8 +228,10 @@ void TOptionGridView::SetGridColumnWidth(int gridCol, int width) {
     ApplyWidth(gridCol, width);
 }
 
-int TOptionGridView::TextPadding() const {
-    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+int TOptionGridView::CellWidthNeeded(const QModelIndex& index) const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return itemDelegateForIndex(index)->sizeHint(option, index).width();
 }
 
 int TOptionGridView::FittedColumnWidth(int gridCol) const {
@@ -237,8 +240,10 @@ int TOptionGridView::FittedColumnWidth(int gridCol) const {
     if (model() == nullptr || column < 0 || column >= model()->columnCount()) return DefaultOptionColumnWidth;
     int widest = 0;
     for (int row = 0; row < model()->rowCount(); ++row)
-        widest = std::max(widest, CellTextWidth(*this, model()->index(row, column)));
-    return widest + TextPadding();
+        widest = std::max(widest, CellWidthNeeded(model()->index(row, column)));
+    // The column holds the grid line besides the cell, as the view's own
+    // size hints count it.
+    return widest + (showGrid() ? 1 : 0);
 }
 
 void TOptionGridView::ApplyWidth(int gridCol, int width) {
@@ -278,7 +283,9 @@ int TOptionGridView::BorderColumnAt(const QPoint& pos) const {
 }
 
 bool TOptionGridView::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::ToolTip && ShowCutCellTip(*this, *static_cast<QHelpEvent*>(event), TextPadding()))
+    if (event->type() == QEvent::ToolTip &&
+        ShowCutCellTip(*this, *static_cast<QHelpEvent*>(event),
+                       [this](const QModelIndex& index) { return CellWidthNeeded(index); }))
         return true;
     return QTableView::viewportEvent(event);
 }

@@ -149,8 +149,8 @@ protected:
 private:
     bool InHeadingRows(const QPoint& pos) const;
     void ApplyWidth(int gridCol, int width);
-    // Pixels a cell adds to its text: the style's margin on either side.
-    int TextPadding() const;
+    // The width a cell (without its grid line) needs to show its text whole.
+    int CellWidthNeeded(const QModelIndex& index) const;
 
     std::vector<TOptionKey> keys_;                     // of the columns, as last fitted
     std::unordered_map<TOptionKey, int> option_widths_;  // chosen by the user

@@ -54,18 +54,6 @@ void Settle() {
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
 }
 
-// The screen with a plain title bar above each window (Xvfb has no window
-// manager to draw them).
-QPixmap ScreenWithTitleBars(const std::vector<QWidget*>& windows) {
-    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-    QPainter painter(&shot);
-    for (QWidget* window : windows) {
-        const QPixmap framed = mivo::WithTitleBar(window->grab(), window->windowTitle());
-        painter.drawPixmap(window->geometry().topLeft() - QPoint(0, framed.height() - window->height()), framed);
-    }
-    return shot;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -133,7 +121,7 @@ int main(int argc, char* argv[]) {
                                    browser->windowHandle()->transientParent() == preview.windowHandle();
                 failures += above ? 0 : 1;
                 if (browser != nullptr) {
-                    save(ScreenWithTitleBars({&preview, browser}), "help-over-preview.png",
+                    save(mivo::ScreenWithTitleBars({&preview, browser}), "help-over-preview.png",
                          std::string(above ? "help above the preview" : "help NOT above the preview") + ", page " +
                              browser->source().toString().toStdString());
                     browser->close();

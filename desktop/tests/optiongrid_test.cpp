@@ -280,11 +280,15 @@ TEST_F(OptionGridSizing, ADoubleClickOnABorderFitsTheColumnAndACutCellShowsItsTe
     int widest = 0;
     for (int row = 0; row < model->rowCount(); ++row) widest = std::max(widest, CellTextWidth(*view, model->index(row, 2)));
     EXPECT_GT(view->GridColumnWidth(3), widest);
-    EXPECT_LE(view->GridColumnWidth(3), widest + 12);
+    EXPECT_LE(view->GridColumnWidth(3), widest + 16);
     EXPECT_EQ(view->GridColumnWidth(3), view->FittedColumnWidth(3));
-    // Fitted, the cell shows its text whole: no tip.
-    QHelpEvent again(QEvent::ToolTip, view->visualRect(name).center(), view->viewport()->mapToGlobal(cell.center()));
-    EXPECT_FALSE(ShowCutCellTip(*view, again, 0));
+    // Fitted, the cell shows its text whole: no tip; nor does a cell whose
+    // text fits.
+    const QPoint at = view->viewport()->mapToGlobal(view->visualRect(name).center());
+    QToolTip::showText(at, QStringLiteral("marker"), view->viewport());
+    QHelpEvent again(QEvent::ToolTip, view->visualRect(name).center(), at);
+    QCoreApplication::sendEvent(view->viewport(), &again);
+    EXPECT_NE(QToolTip::text(), QStringLiteral("Penthouse Zentrum"));
 
     // The names column comes back to its fitted width from a drag.
     const int fitted = view->GridColumnWidth(0);
