@@ -30,10 +30,6 @@
 
 namespace {
 
-void Settle() {
-    for (int i = 0; i < 20; ++i) QApplication::processEvents();
-}
-
 // The top-level window of the tool tip, when one is shown.
 QWidget* ToolTipWindow() {
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -47,25 +43,13 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     mivo::SetProgramName();
     mivo::InitLocaleFromEnvironment();
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(out);
+    mivo::TShotFolder shots(argc, argv);
 
     mivo::TDemoShell shell(QSize(1100, 640));
     mivo::TMainForm& main = shell.main;
-    int failures = 0;
-    const auto save = [&](const QPixmap& shot, const char* name, const std::string& note) {
-        const QString path = QDir(out).filePath(QString::fromLatin1(name));
-        const bool saved = shot.save(path, "PNG");
-        failures += saved ? 0 : 1;
-        std::printf("%s %s (%s)\n", saved ? "wrote" : "FAILED", qPrintable(path), note.c_str());
-    };
 
     QObject::connect(&main, &mivo::TMainForm::CommandLineOpened, &main, [&] {
-        mivo::TModelForm* form = main.CurrentModelForm();
-        form->showMaximized();
-        form->SetCurrentPage(mivo::TModelPage::Options);
-        auto& page = dynamic_cast<mivo::TOptionsPage&>(form->Page(mivo::TModelPage::Options));
-        Settle();
+        mivo::TOptionsPage& page = mivo::ShowOptionsPage(main);
 
         // "Penthouse Zentrum" (column 3) narrowed, then fitted by a double
         // click on its border in the option-name row; "Neubau Nord"
@@ -73,26 +57,26 @@ int main(int argc, char* argv[]) {
         mivo::TOptionGridView& grid = *page.OptGrid;
         grid.SetGridColumnWidth(3, 40);
         grid.SetGridColumnWidth(2, 52);
-        Settle();
+        mivo::Settle();
         const int y = grid.rowViewportPosition(0) + grid.rowHeight(0) / 2;
         const QPoint border(grid.ColumnBorderX(3) - grid.viewport()->x() - 1, y);
         QMouseEvent click(QEvent::MouseButtonDblClick, border, grid.viewport()->mapToGlobal(border), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(grid.viewport(), &click);
         page.SetCurrentCell(3, 3);
-        Settle();
+        mivo::Settle();
         const QRect cut = grid.visualRect(grid.model()->index(0, 1));
         QHelpEvent tip(QEvent::ToolTip, cut.center(), grid.viewport()->mapToGlobal(cut.center()));
         QCoreApplication::sendEvent(grid.viewport(), &tip);
-        Settle();
+        mivo::Settle();
         QWidget* tipWindow = ToolTipWindow();
-        failures += tipWindow != nullptr && QToolTip::text() == QStringLiteral("Neubau Nord") ? 0 : 1;
+        shots.Failures += tipWindow != nullptr && QToolTip::text() == QStringLiteral("Neubau Nord") ? 0 : 1;
         QPixmap shot = mivo::ScreenWithTitleBars({&main});
         if (tipWindow != nullptr) {
             QPainter painter(&shot);
             painter.drawPixmap(tipWindow->geometry().topLeft(), tipWindow->grab());
         }
-        save(shot.copy(QRect(QPoint(0, 0), main.frameGeometry().size() + QSize(0, 28))),
+        shots.Save(shot.copy(QRect(QPoint(0, 0), main.frameGeometry().size() + QSize(0, 28))),
              "options-grid-fitted-column-tooltip.png",
              "column 3 fitted to " + std::to_string(grid.GridColumnWidth(3)) + " pixels, tip \"" +
                  QToolTip::text().toStdString() + "\"");
@@ -104,18 +88,18 @@ int main(int argc, char* argv[]) {
             find.setModal(true);
             find.show();
             find.move(main.geometry().center() - find.rect().center());
-            Settle();
+            mivo::Settle();
             QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &find;
             QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
             QCoreApplication::sendEvent(focus, &press);
             QTimer::singleShot(600, &main, [&] {
-                Settle();
+                mivo::Settle();
                 QTextBrowser* browser = shell.help.Browser();
                 const bool apart = browser != nullptr && browser->isVisible() &&
                                    !browser->frameGeometry().intersects(find.frameGeometry());
-                failures += apart ? 0 : 1;
+                shots.Failures += apart ? 0 : 1;
                 if (browser != nullptr) {
-                    save(mivo::ScreenWithTitleBars({&main, &find, browser}), "find-with-help-beside.png",
+                    shots.Save(mivo::ScreenWithTitleBars({&main, &find, browser}), "find-with-help-beside.png",
                          apart ? "help beside the Find dialog" : "help OVER the Find dialog");
                     browser->close();
                 }
@@ -125,5 +109,5 @@ int main(int argc, char* argv[]) {
         });
     });
     QApplication::exec();
-    return failures == 0 ? 0 : 1;
+    return shots.Failures == 0 ? 0 : 1;
 }

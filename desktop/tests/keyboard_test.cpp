@@ -42,9 +42,7 @@ class Keyboard : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        Main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
-        Form = Main->OpenModelWindow(ExampleModel());
+        Form = ShowWithExample();
         Form->showMaximized();
         QCoreApplication::processEvents();
     }
