@@ -369,6 +369,11 @@ TEST_F(FunctForm, ColumnsResizeByTheirBorderInRowZero) {
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, border + QPoint(30, 0));
     EXPECT_EQ(grid->columnWidth(1), width + 30);
     EXPECT_EQ(f.CurrentRule(), 0);
+    // A double click on the border fits the column again; the table's own
+    // fit gave it that width too (the heading is short).
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, border + QPoint(30, 0));
+    EXPECT_EQ(grid->columnWidth(1), width);
+    EXPECT_EQ(f.CurrentRule(), 0);
     f.hide();
 }
 
