@@ -39,6 +39,10 @@ enum class TMsgAnswer : std::uint8_t { Ok, Yes, No, Cancel };
 struct TFileFilter {
     std::string Caption;
     std::string Patterns;
+    // Extension (without dot) given to a name typed without one while this
+    // filter is chosen and its patterns name none ("*.*"); empty for the
+    // dialog's own default.
+    std::string DefaultExt = {};
 };
 
 // Parses the filter text of the common dialogs, "Caption|*.a;*.b|Caption|*.c",

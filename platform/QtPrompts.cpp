@@ -120,6 +120,7 @@ std::string FilterExtension(const TFileFilter* filter, const std::string& defaul
                 if (ext.find_first_of("*?[]") == std::string::npos) return ext;
             }
         }
+        if (!filter->DefaultExt.empty()) return filter->DefaultExt;
     }
     return defaultExt;
 }

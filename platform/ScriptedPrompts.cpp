@@ -84,11 +84,15 @@ TMsgAnswer TScriptedPrompts::Message(TMsgKind kind, const std::string& text, TMs
 }
 
 std::optional<TFileAnswer> TScriptedPrompts::OpenFile(const TFileRequest& request) {
-    return Take(TPromptKind::OpenFile, request.Title).File;
+    Step step = Take(TPromptKind::OpenFile, request.Title);
+    log_.back().File = request;
+    return step.File;
 }
 
 std::optional<TFileAnswer> TScriptedPrompts::SaveFile(const TFileRequest& request) {
-    return Take(TPromptKind::SaveFile, request.Title).File;
+    Step step = Take(TPromptKind::SaveFile, request.Title);
+    log_.back().File = request;
+    return step.File;
 }
 
 bool TScriptedPrompts::Print(TPrintRequest& request) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/QtPrompts.h"
+
 #include <filesystem>
 
 #include "desktop/tests/WindowFixture.h"
@@ -275,7 +277,8 @@ TEST(FileCommands, SaveAsPelkTellsWhatTheFileCannotHold) {
         EXPECT_EQ(w.Files.SaveModelAs(), c.written);
 
         const TPromptRecord& question = w.Prompts.Log().back();
-        EXPECT_EQ(question.Text, Format(MivoStr::SPelkLosesData, 1, losses.RuleIntervals, target));
+        EXPECT_EQ(question.Text, PelkLossesQuestion(losses, target));
+        EXPECT_NE(question.Text.find("1 option value that is a set will"), std::string::npos);
         EXPECT_EQ(question.MsgKind, TMsgKind::Confirmation);
         EXPECT_EQ(question.Buttons, TMsgButtons::YesNo);
         if (c.written) {
@@ -456,6 +459,29 @@ TEST(FileCommands, ExportOptionsEvaluatesFirst) {
     w.Prompts.ExpectSaveFile(TFileAnswer{folder / "opt.csv", 2});
     w.Files.ExportOptions();
     EXPECT_TRUE(StartsWith(ReadFileText(folder / "opt.csv"), "\""));
+}
+
+// A name typed without an extension gets that of the chosen type, so a
+// CSV file is not named as tab-delimited (which the batch evaluator would
+// read it as).
+TEST(FileCommands, ExportNamesTheFileForTheChosenType) {
+    TTempFolder folder;
+    TWindow w;
+    w.Load(RichModel());
+    const struct {
+        int Filter;
+        const char* Named;
+    } cases[] = {{1, "opt.dat"}, {2, "opt.csv"}};
+    for (const auto& c : cases) {
+        w.Prompts.ExpectSaveFile(std::nullopt);
+        w.Files.ExportOptions();
+        const std::optional<TFileRequest>& request = w.Prompts.Log().back().File;
+        ASSERT_TRUE(request.has_value());
+        const std::string typed = folder / "opt";
+        EXPECT_EQ(CompleteSaveName(typed, &request->Filters.at(static_cast<std::size_t>(c.Filter - 1)),
+                                   request->DefaultExt),
+                  folder / c.Named);
+    }
 }
 
 TEST(FileCommands, OptionsRoundTripAndHostileImport) {
