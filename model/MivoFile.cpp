@@ -528,7 +528,7 @@ void ReadModel(TMivoModel& model, const TXmlItem& root, TModelReading reading) {
 
 void LoadFromFile(TMivoModel& model, const std::string& file_name, TModelReading reading) {
     TUtf8Header header;
-    const std::string text = ReadFile(file_name);
+    const std::string text = ReadTextFile(file_name);
     TXmlReader reader(text);
     StreamModel(reader, file_name, model, reading);
 }

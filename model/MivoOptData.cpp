@@ -517,7 +517,14 @@ std::string TMivoOptData::CellText(int row, int col) const {
 }
 
 void TMivoOptData::DataReadError(int row, int col, std::string_view text) const {
-    throw EMivoError(Format(MivoStr::SDataReadError, row, col, std::string(text)));
+    // A NUL byte would end the text in the message and leave a valid-looking
+    // value: it is shown as "\0".
+    std::string shown;
+    for (char c : text) {
+        if (c == '\0') shown += "\\0";
+        else shown += c;
+    }
+    throw EMivoError(Format(MivoStr::SDataReadError, row, col, shown));
 }
 
 void TMivoOptData::SetCellText(int row, int col, std::string_view text) {

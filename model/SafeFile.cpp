@@ -150,6 +150,26 @@ std::string ReadFile(const std::string& path) {
     return content;
 }
 
+std::string ReadTextFile(const std::string& path) {
+    std::string text = ReadFile(path);
+    RefuseUtf16(path, text);
+    return text;
+}
+
+void RefuseUtf16(const std::string& path, std::string_view head) {
+    auto byte = [&head](std::size_t i) { return static_cast<unsigned char>(head[i]); };
+    bool utf16 = false;
+    if (head.size() >= 2)
+        utf16 = (byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF);
+    if (!utf16 && head.size() >= 4) {
+        auto ascii_unit = [&byte](std::size_t high, std::size_t low) {
+            return byte(high) == 0 && byte(low) != 0 && byte(low) < 0x80;
+        };
+        utf16 = (ascii_unit(1, 0) && ascii_unit(3, 2)) || (ascii_unit(0, 1) && ascii_unit(2, 3));
+    }
+    if (utf16) throw EFileError(Format(SFileUtf16, path));
+}
+
 void WriteFileAtomic(const std::string& path, std::string_view content) {
     TSafeFileWriter writer(path);
     writer.Write(content);

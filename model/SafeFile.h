@@ -50,6 +50,19 @@ inline constexpr const char* SFileReadOnly = "Cannot write file \"%s\": the file
 // file ..." when reading fails later).
 std::string ReadFile(const std::string& path);
 
+// ReadFile for a file that must be text in UTF-8 or an 8-bit code: a file
+// in UTF-16 raises EFileError SFileUtf16 (see RefuseUtf16).
+std::string ReadTextFile(const std::string& path);
+
+inline constexpr const char* SFileUtf16 =
+    "Cannot read file \"%s\": the file is UTF-16 text and must be saved as UTF-8.";
+
+// Raises EFileError SFileUtf16 when `head`, the first bytes of the file at
+// `path`, is UTF-16 text: a byte-order mark of either order, or characters
+// of the ASCII range in two-byte units (which no reader here would take for
+// anything but garbage).
+void RefuseUtf16(const std::string& path, std::string_view head);
+
 // Writes `content` as the whole new contents of `path` (see above).
 void WriteFileAtomic(const std::string& path, std::string_view content);
 
