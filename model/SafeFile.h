@@ -54,6 +54,8 @@ std::string ReadFile(const std::string& path);
 // in UTF-16 raises EFileError SFileUtf16 (see RefuseUtf16).
 std::string ReadTextFile(const std::string& path);
 
+inline constexpr const char* SFileOutOfMemory = "Not enough memory to read file \"%s\".";
+
 inline constexpr const char* SFileUtf16 =
     "Cannot read file \"%s\": the file is UTF-16 text and must be saved as UTF-8.";
 

@@ -179,3 +179,36 @@ TEST_F(EvalFaults, ClosedPipeEndsWithExitCodeOne) {
     EXPECT_EQ(Slurp(err), "Error: Cannot write file \"" + fifo + "\": Broken pipe\n");
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
+
+// Running out of memory while reading the options ends with a message that
+// names the file, exit code 1, and no output written. (The sanitizers'
+// shadow memory does not run under an address-space limit.)
+TEST_F(EvalFaults, OutOfMemoryWhileReadingNamesTheFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit does not hold the sanitizers' memory";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "an address-space limit does not hold the sanitizers' memory";
+#endif
+#endif
+    // Five million titles on one line: some hundreds of MB as a table.
+    const std::string in = (root_ / "titles.tab").string();
+    {
+        std::ofstream file(in, std::ios::binary);
+        char title[16];
+        for (int i = 0; i < 5000000; ++i) {
+            std::snprintf(title, sizeof title, "%st%07d", i ? "\t" : "", i);
+            file << title;
+        }
+        file << '\n';
+    }
+    const std::string out = (root_ / "out" / "result.tab").string();
+    const std::string err = (root_ / "streams" / "err").string();
+    const std::string command = "bash -c 'ulimit -v 200000; exec " + kMivoEval + " " + kCarModel + " " + in + " " +
+                                out + " 2>" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Slurp(err), "Error: Not enough memory to read file \"" + in + "\".\n");
+    EXPECT_FALSE(fs::exists(out));
+}
