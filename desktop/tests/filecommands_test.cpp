@@ -9,12 +9,14 @@
 #include "model/MivoFunction.h"
 #include "model/MivoStr.h"
 #include "model/Pelk.h"
+#include "model/SafeFile.h"
 #include "model/WoxImport.h"
 #include "model/Xml.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/QtApplication.h"
 #include "reports/ui/RptForm.h"
 #include "reports/ui/SettingsForm.h"
+#include "tests/support/WriteTargets.h"
 
 #include <QCheckBox>
 #include <QSpinBox>
@@ -617,6 +619,79 @@ TEST(FileCommands, SettingsDialogRoadsMarkTheModel) {
         EXPECT_EQ(report.Execute(&w.Model()), 2);
         EXPECT_TRUE(w.Model().Modified);
         EXPECT_TRUE(w.Prompts.Failures().empty());
+    }
+}
+
+}  // namespace
+}  // namespace mivo
+
+namespace mivo {
+namespace {
+
+// Save and option export on every kind of target: the text arrives whole
+// where it can be written, nothing is replaced by a plain file, and a
+// read-only file is refused with the model still marked modified.
+TEST(FileCommands, SaveAndExportGoWhereTheUserPoints) {
+    using mivo::testing::TWriteTarget;
+    using mivo::testing::TWriterResult;
+    TTempFolder folder;
+    // What each command writes to an ordinary new file.
+    const auto save = [](const std::string& path) {
+        TWindow w;
+        w.Load(RichModel());
+        w.Model().Modified = true;
+        w.State.FileName = path;
+        try {
+            w.Files.SaveModel();
+        } catch (const std::exception& e) {
+            return TWriterResult{e.what(), w.Model().Modified ? 1 : 0};
+        }
+        return TWriterResult{"", w.Model().Modified ? 1 : 0};
+    };
+    const auto export_options = [](const std::string& path) {
+        TWindow w;
+        w.Load(RichModel());
+        w.Prompts.ExpectSaveFile(TFileAnswer{path, 1});
+        if (std::filesystem::exists(path)) w.Prompts.ExpectMessage(TMsgAnswer::Yes);  // replace it?
+        try {
+            w.Files.ExportOptions();
+        } catch (const std::exception& e) {
+            return TWriterResult{e.what(), 1};
+        }
+        return TWriterResult{"", 0};
+    };
+    struct TCommand {
+        const char* name;
+        std::function<TWriterResult(const std::string&)> run;
+    };
+    const TCommand commands[] = {{"save", save}, {"export", export_options}};
+    const std::pair<TWriteTarget, const char*> targets[] = {
+        {TWriteTarget::Regular, "file 640"}, {TWriteTarget::Link, "link to file 640"},
+        {TWriteTarget::ReadOnly, "file 444"}, {TWriteTarget::Fifo, "fifo"},
+        {TWriteTarget::DevNull, "char device"}, {TWriteTarget::DevStdoutToPipe, "link to fifo"},
+    };
+    int n = 0;
+    for (const TCommand& command : commands) {
+        ASSERT_EQ(command.run(folder / (std::string("expected.") + command.name)).Code, 0);
+        const std::string expected = ReadFileText(folder / (std::string("expected.") + command.name));
+        ASSERT_FALSE(expected.empty());
+        for (const auto& [target, node] : targets) {
+            SCOPED_TRACE(std::string(command.name) + " to " + mivo::testing::TargetName(target));
+            const std::string dir = folder / ("case" + std::to_string(n++));
+            std::filesystem::create_directory(dir);
+            const mivo::testing::TTargetOutcome o = mivo::testing::WriteToTarget(target, dir, command.run);
+            if (!o.Skip.empty()) {
+                std::printf("[  SKIPPED ] %s: %s\n", mivo::testing::TargetName(target), o.Skip.c_str());
+                continue;
+            }
+            const bool refused = target == TWriteTarget::ReadOnly;
+            EXPECT_EQ(o.Arrived, refused                         ? mivo::testing::kOldTargetText
+                                 : target == TWriteTarget::DevNull ? ""
+                                                                   : expected);
+            EXPECT_EQ(o.Node, node);
+            EXPECT_EQ(o.Message, refused ? Format(SFileReadOnly, dir + "/target.out") : "");
+            EXPECT_EQ(o.Code, refused ? 1 : 0);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // text saving, zoom limits, cancelling and refusing work while busy.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <utility>
 
@@ -12,9 +13,11 @@
 
 #include "model/SafeFile.h"
 #include "platform/FakePrinter.h"
+#include "platform/QtApplication.h"
 #include "platform/QtCanvas.h"
 #include "reports/ui/PrintPreview.h"
 #include "reports/ui/tests/PreviewTestKit.h"
+#include "tests/support/WriteTargets.h"
 
 namespace mivo {
 namespace {
@@ -420,6 +423,60 @@ TEST_F(PrintPreviewTest, WhileBusyClearAddReportReformatAndASecondJobAreRefused)
     EXPECT_EQ(printer.Documents()[0].Pages.size(), 5u);
     EXPECT_FALSE(preview.Busy());
     EXPECT_EQ(preview.PageCount(), 5);
+}
+
+}  // namespace
+}  // namespace mivo
+
+namespace mivo {
+namespace {
+
+// A report saved as text on every kind of target. No toolkit application
+// is made before the children are forked: each child makes its own.
+TEST(PrintPreviewTargets, ATextSaveGoesWhereTheUserPoints) {
+    using mivo::testing::TWriteTarget;
+    using mivo::testing::TWriterResult;
+    TScratchDir dir;
+    const auto save = [](const std::string& path) {
+        EnsureGuiApplication();
+        TPrintPreview preview(nullptr);
+        preview.AddReport(PagedReport(2, "First", 0, 40));
+        try {
+            preview.SaveAsText(path, 80, 60, TPrintPreview::tmText);
+        } catch (const std::exception& e) {
+            return TWriterResult{e.what(), 1};
+        }
+        return TWriterResult{"", 0};
+    };
+    const std::pair<TWriteTarget, const char*> targets[] = {
+        {TWriteTarget::Regular, "file 640"}, {TWriteTarget::Link, "link to file 640"},
+        {TWriteTarget::ReadOnly, "file 444"}, {TWriteTarget::Fifo, "fifo"},
+        {TWriteTarget::DevNull, "char device"}, {TWriteTarget::DevStdoutToPipe, "link to fifo"},
+    };
+    // What the save writes to an ordinary new file (made in a child too).
+    const std::string first = dir.File("first");
+    std::filesystem::create_directory(first);
+    const mivo::testing::TTargetOutcome plain = mivo::testing::WriteToTarget(TWriteTarget::Regular, first, save);
+    ASSERT_EQ(plain.Code, 0) << plain.Message;
+    ASSERT_FALSE(plain.Arrived.empty());
+    int n = 0;
+    for (const auto& [target, node] : targets) {
+        SCOPED_TRACE(mivo::testing::TargetName(target));
+        const std::string folder = dir.File("case" + std::to_string(n++));
+        std::filesystem::create_directory(folder);
+        const mivo::testing::TTargetOutcome o = mivo::testing::WriteToTarget(target, folder, save);
+        if (!o.Skip.empty()) {
+            std::printf("[  SKIPPED ] %s: %s\n", mivo::testing::TargetName(target), o.Skip.c_str());
+            continue;
+        }
+        const bool refused = target == TWriteTarget::ReadOnly;
+        EXPECT_EQ(o.Arrived, refused                         ? mivo::testing::kOldTargetText
+                             : target == TWriteTarget::DevNull ? ""
+                                                               : plain.Arrived);
+        EXPECT_EQ(o.Node, node);
+        EXPECT_EQ(o.Message, refused ? Format(SFileReadOnly, folder + "/target.out") : "");
+        EXPECT_EQ(o.Code, refused ? 1 : 0);
+    }
 }
 
 }  // namespace
