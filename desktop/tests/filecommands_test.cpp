@@ -632,7 +632,6 @@ namespace {
 // where it can be written, nothing is replaced by a plain file, and a
 // read-only file is refused with the model still marked modified.
 TEST(FileCommands, SaveAndExportGoWhereTheUserPoints) {
-    using mivo::testing::TWriteTarget;
     using mivo::testing::TWriterResult;
     TTempFolder folder;
     // What each command writes to an ordinary new file.
@@ -660,38 +659,14 @@ TEST(FileCommands, SaveAndExportGoWhereTheUserPoints) {
         }
         return TWriterResult{"", 0};
     };
-    struct TCommand {
-        const char* name;
-        std::function<TWriterResult(const std::string&)> run;
-    };
-    const TCommand commands[] = {{"save", save}, {"export", export_options}};
-    const std::pair<TWriteTarget, const char*> targets[] = {
-        {TWriteTarget::Regular, "file 640"}, {TWriteTarget::Link, "link to file 640"},
-        {TWriteTarget::ReadOnly, "file 444"}, {TWriteTarget::Fifo, "fifo"},
-        {TWriteTarget::DevNull, "char device"}, {TWriteTarget::DevStdoutToPipe, "link to fifo"},
-    };
-    int n = 0;
-    for (const TCommand& command : commands) {
-        ASSERT_EQ(command.run(folder / (std::string("expected.") + command.name)).Code, 0);
-        const std::string expected = ReadFileText(folder / (std::string("expected.") + command.name));
+    using TCommand = std::function<TWriterResult(const std::string&)>;
+    for (const auto& [name, command] : {std::pair<const char*, TCommand>{"save", save}, {"export", export_options}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(command(folder / (std::string("expected.") + name)).Code, 0);
+        const std::string expected = ReadFileText(folder / (std::string("expected.") + name));
         ASSERT_FALSE(expected.empty());
-        for (const auto& [target, node] : targets) {
-            SCOPED_TRACE(std::string(command.name) + " to " + mivo::testing::TargetName(target));
-            const std::string dir = folder / ("case" + std::to_string(n++));
-            std::filesystem::create_directory(dir);
-            const mivo::testing::TTargetOutcome o = mivo::testing::WriteToTarget(target, dir, command.run);
-            if (!o.Skip.empty()) {
-                std::printf("[  SKIPPED ] %s: %s\n", mivo::testing::TargetName(target), o.Skip.c_str());
-                continue;
-            }
-            const bool refused = target == TWriteTarget::ReadOnly;
-            EXPECT_EQ(o.Arrived, refused                         ? mivo::testing::kOldTargetText
-                                 : target == TWriteTarget::DevNull ? ""
-                                                                   : expected);
-            EXPECT_EQ(o.Node, node);
-            EXPECT_EQ(o.Message, refused ? Format(SFileReadOnly, dir + "/target.out") : "");
-            EXPECT_EQ(o.Code, refused ? 1 : 0);
-        }
+        mivo::testing::ExpectEveryTarget(folder / name, command, expected,
+                                         [](const std::string& path) { return Format(SFileReadOnly, path); });
     }
 }
 

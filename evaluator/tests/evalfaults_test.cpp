@@ -111,7 +111,6 @@ TEST_F(EvalFaults, AWriteThatFailsMidwayKeepsThePreviousOutputAndLeavesNoTempora
 // whole where it can be written, a read-only file is refused with exit
 // code 1, and nothing is replaced by a plain file.
 TEST_F(EvalFaults, OutputGoesWhereTheUserPoints) {
-    using mivo::testing::TWriteTarget;
     const std::string in = (root_ / "in.tab").string();
     WriteText(in, ManyOptions(3));
     // The output the same run gives on an ordinary new file.
@@ -120,48 +119,21 @@ TEST_F(EvalFaults, OutputGoesWhereTheUserPoints) {
     const std::string expected = Slurp(expected_file);
     ASSERT_FALSE(expected.empty());
 
-    struct TCase {
-        TWriteTarget target;
-        bool arrives;
-        const char* node;
-    };
-    const TCase cases[] = {
-        {TWriteTarget::Regular, true, "file 640"},     {TWriteTarget::Link, true, "link to file 640"},
-        {TWriteTarget::ReadOnly, false, "file 444"},   {TWriteTarget::Fifo, true, "fifo"},
-        {TWriteTarget::DevNull, false, "char device"}, {TWriteTarget::DevStdoutToPipe, true, "link to fifo"},
-    };
     // The ordinary user of the read-only case reads the input and writes
     // its messages here.
     fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(root_ / "streams", fs::perms::all);
-    int n = 0;
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(mivo::testing::TargetName(c.target));
-        const std::string err_file = (root_ / "streams" / ("err" + std::to_string(n))).string();
-        const fs::path dir = root_ / ("case" + std::to_string(n++));
-        fs::create_directory(dir);
-        mivo::testing::TTargetOutcome o =
-            mivo::testing::WriteToTarget(c.target, dir.string(), [&](const std::string& path) {
-                // Standard output stays the child's own (for /dev/stdout).
-                const std::string command =
-                    kMivoEval + " " + kCarModel + " " + in + " " + path + " 2>" + err_file;
-                const int status = std::system(command.c_str());
-                return mivo::testing::TWriterResult{Slurp(err_file), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-            });
-        if (!o.Skip.empty()) {
-            std::printf("[  SKIPPED ] %s: %s\n", mivo::testing::TargetName(c.target), o.Skip.c_str());
-            continue;
-        }
-        const bool refused = c.target == TWriteTarget::ReadOnly;
-        EXPECT_EQ(o.Arrived, c.arrives ? expected : refused ? mivo::testing::kOldTargetText : "");
-        EXPECT_EQ(o.Node, c.node);
-        EXPECT_EQ(o.Code, refused ? 1 : 0);
-        EXPECT_EQ(o.Message, refused ? "Error: Cannot write file \"" + (dir / "target.out").string() +
-                                           "\": the file is read-only.\n"
-                                     : "");
-        EXPECT_EQ(Listing(dir).size(), c.target == TWriteTarget::Link ? 2u : c.target >= TWriteTarget::DevNull ? 0u : 1u);
-    }
+    const auto run = [&](const std::string& path) {
+        // (Run in a child of its own.) Standard output stays the child's
+        // own, for /dev/stdout.
+        const std::string err_file = (root_ / "streams" / ("err" + std::to_string(::getpid()))).string();
+        const int status = std::system((kMivoEval + " " + kCarModel + " " + in + " " + path + " 2>" + err_file).c_str());
+        return mivo::testing::TWriterResult{Slurp(err_file), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    };
+    mivo::testing::ExpectEveryTarget((root_ / "targets").string(), run, expected, [](const std::string& path) {
+        return "Error: Cannot write file \"" + path + "\": the file is read-only.\n";
+    });
 }
 
 // A reader that goes away before the end: exit code 1 and the reason, not

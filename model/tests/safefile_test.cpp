@@ -172,50 +172,17 @@ TEST_F(SafeFileTest, FailedWriteKeepsTheOldFileByteIdentical) {
 // Every kind of target a user may name: what arrives, what stands there
 // afterwards, and the message.
 TEST_F(SafeFileTest, WritesToEveryKindOfTarget) {
-    using mivo::testing::TWriteTarget;
-    struct TCase {
-        TWriteTarget target;
-        const char* arrived;
-        const char* node;
-        const char* message;  // after the path in quotes
-    };
-    const TCase cases[] = {
-        {TWriteTarget::Regular, "new text\n", "file 640", ""},
-        {TWriteTarget::Link, "new text\n", "link to file 640", ""},
-        {TWriteTarget::ReadOnly, mivo::testing::kOldTargetText, "file 444", ": the file is read-only."},
-        {TWriteTarget::Fifo, "new text\n", "fifo", ""},
-        {TWriteTarget::DevNull, "", "char device", ""},
-        {TWriteTarget::DevStdoutToPipe, "new text\n", "link to fifo", ""},
-    };
-    int n = 0;
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(mivo::testing::TargetName(c.target));
-        const std::string dir = Path("case" + std::to_string(n++));
-        fs::create_directory(dir);
-        std::string path_written;
-        mivo::testing::TTargetOutcome o = mivo::testing::WriteToTarget(c.target, dir, [](const std::string& path) {
+    mivo::testing::ExpectEveryTarget(
+        dir_,
+        [](const std::string& path) {
             try {
                 WriteFileAtomic(path, "new text\n");
                 return mivo::testing::TWriterResult{"", 0};
             } catch (const EFileError& e) {
-                std::string message = e.what();
-                // The message without the path, which differs per case.
-                std::size_t end = message.find('"', message.find('"') + 1);
-                return mivo::testing::TWriterResult{message.substr(0, message.find('"')) + "#" + message.substr(end + 1), 1};
+                return mivo::testing::TWriterResult{e.what(), 1};
             }
-        });
-        if (!o.Skip.empty()) {
-            std::printf("[  SKIPPED ] %s: %s\n", mivo::testing::TargetName(c.target), o.Skip.c_str());
-            continue;
-        }
-        EXPECT_EQ(o.Arrived, c.arrived);
-        EXPECT_EQ(o.Node, c.node);
-        EXPECT_EQ(o.Message, *c.message ? std::string("Cannot write file #") + c.message : "");
-        EXPECT_EQ(o.Code, *c.message ? 1 : 0);
-        // No temporary file is left beside the target.
-        for (const auto& entry : fs::directory_iterator(dir))
-            EXPECT_EQ(entry.path().filename().string().rfind(".", 0), std::string::npos) << entry.path();
-    }
+        },
+        "new text\n", [](const std::string& path) { return Format(SFileReadOnly, path); });
 }
 
 // A pipe whose reader went away: the write fails with the reason, and the

@@ -8,7 +8,7 @@
 // /dev of its own, so the machine's own /dev is never touched; a read-only
 // file is written by an ordinary user (the child gives up the super-user's
 // rights when it has them). Where the machine allows neither, the outcome
-// says "skip: <why>".
+// says why in `Skip`. `ExpectEveryTarget` runs a writer on all of them.
 #pragma once
 
 #include <fcntl.h>
@@ -20,9 +20,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -243,6 +246,39 @@ inline TTargetOutcome WriteToTarget(TWriteTarget target, const std::string& dir,
     o.Skip = detail::ReadField(in);
     o.Code = std::stoi(detail::ReadField(in));
     return o;
+}
+
+// Runs `writer` on every kind of target, each in a folder of its own under
+// `dir`, and checks what became of it: `written` arrives whole wherever it
+// can be written (nothing on /dev/null), every node stays what it was, no
+// temporary file is left beside the target, and a read-only file is
+// refused, kept as it was, with exit code 1 and `refusal(path)` as the
+// message. Cases the machine cannot run are reported as skipped.
+inline void ExpectEveryTarget(const std::string& dir, const TTargetWriter& writer, const std::string& written,
+                              const std::function<std::string(const std::string& path)>& refusal) {
+    const std::pair<TWriteTarget, const char*> targets[] = {
+        {TWriteTarget::Regular, "file 640"},  {TWriteTarget::Link, "link to file 640"},
+        {TWriteTarget::ReadOnly, "file 444"}, {TWriteTarget::Fifo, "fifo"},
+        {TWriteTarget::DevNull, "char device"}, {TWriteTarget::DevStdoutToPipe, "link to fifo"},
+    };
+    int n = 0;
+    for (const auto& [target, node] : targets) {
+        SCOPED_TRACE(TargetName(target));
+        const std::string folder = dir + "/target" + std::to_string(n++);
+        std::filesystem::create_directories(folder);
+        const TTargetOutcome o = WriteToTarget(target, folder, writer);
+        if (!o.Skip.empty()) {
+            std::printf("[  SKIPPED ] %s: %s\n", TargetName(target), o.Skip.c_str());
+            continue;
+        }
+        const bool refused = target == TWriteTarget::ReadOnly;
+        EXPECT_EQ(o.Arrived, refused ? kOldTargetText : target == TWriteTarget::DevNull ? "" : written);
+        EXPECT_EQ(o.Node, node);
+        EXPECT_EQ(o.Message, refused ? refusal(folder + "/target.out") : "");
+        EXPECT_EQ(o.Code, refused ? 1 : 0);
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << "left behind: " << entry.path();
+    }
 }
 
 }  // namespace mivo::testing

@@ -448,35 +448,14 @@ TEST(PrintPreviewTargets, ATextSaveGoesWhereTheUserPoints) {
         }
         return TWriterResult{"", 0};
     };
-    const std::pair<TWriteTarget, const char*> targets[] = {
-        {TWriteTarget::Regular, "file 640"}, {TWriteTarget::Link, "link to file 640"},
-        {TWriteTarget::ReadOnly, "file 444"}, {TWriteTarget::Fifo, "fifo"},
-        {TWriteTarget::DevNull, "char device"}, {TWriteTarget::DevStdoutToPipe, "link to fifo"},
-    };
     // What the save writes to an ordinary new file (made in a child too).
     const std::string first = dir.File("first");
     std::filesystem::create_directory(first);
     const mivo::testing::TTargetOutcome plain = mivo::testing::WriteToTarget(TWriteTarget::Regular, first, save);
     ASSERT_EQ(plain.Code, 0) << plain.Message;
     ASSERT_FALSE(plain.Arrived.empty());
-    int n = 0;
-    for (const auto& [target, node] : targets) {
-        SCOPED_TRACE(mivo::testing::TargetName(target));
-        const std::string folder = dir.File("case" + std::to_string(n++));
-        std::filesystem::create_directory(folder);
-        const mivo::testing::TTargetOutcome o = mivo::testing::WriteToTarget(target, folder, save);
-        if (!o.Skip.empty()) {
-            std::printf("[  SKIPPED ] %s: %s\n", mivo::testing::TargetName(target), o.Skip.c_str());
-            continue;
-        }
-        const bool refused = target == TWriteTarget::ReadOnly;
-        EXPECT_EQ(o.Arrived, refused                         ? mivo::testing::kOldTargetText
-                             : target == TWriteTarget::DevNull ? ""
-                                                               : plain.Arrived);
-        EXPECT_EQ(o.Node, node);
-        EXPECT_EQ(o.Message, refused ? Format(SFileReadOnly, folder + "/target.out") : "");
-        EXPECT_EQ(o.Code, refused ? 1 : 0);
-    }
+    mivo::testing::ExpectEveryTarget(dir.File("targets"), save, plain.Arrived,
+                                     [](const std::string& path) { return Format(SFileReadOnly, path); });
 }
 
 }  // namespace
