@@ -78,9 +78,12 @@ struct TPrintRequest {
     int Copies = 1;
     bool Collate = false;
     // The file printed to: the name offered when the printer prints to a
-    // file, and on OK the file chosen (empty when a device was chosen). The
-    // dialog does not ask about replacing it: the program asks itself.
+    // file, and on OK the file chosen (empty when a device was chosen).
     std::string OutputFileName;
+    // On OK: the dialog itself asked whether to replace the existing
+    // OutputFileName and was told yes, so the program does not ask again.
+    // Otherwise the program asks itself.
+    bool ReplaceAsked = false;
 };
 
 // The page-setup dialog: paper and margins in thousandths of a millimetre

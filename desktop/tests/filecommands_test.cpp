@@ -11,12 +11,14 @@
 #include "model/MivoFunction.h"
 #include "model/MivoStr.h"
 #include "model/Pelk.h"
+#include "model/SafeFile.h"
 #include "model/WoxImport.h"
 #include "model/Xml.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/QtApplication.h"
 #include "reports/ui/RptForm.h"
 #include "reports/ui/SettingsForm.h"
+#include "tests/support/WriteTargets.h"
 
 #include <QCheckBox>
 #include <QSpinBox>
@@ -643,6 +645,54 @@ TEST(FileCommands, SettingsDialogRoadsMarkTheModel) {
         EXPECT_EQ(report.Execute(&w.Model()), 2);
         EXPECT_TRUE(w.Model().Modified);
         EXPECT_TRUE(w.Prompts.Failures().empty());
+    }
+}
+
+}  // namespace
+}  // namespace mivo
+
+namespace mivo {
+namespace {
+
+// Save and option export on every kind of target: the text arrives whole
+// where it can be written, nothing is replaced by a plain file, and a
+// read-only file is refused with the model still marked modified.
+TEST(FileCommands, SaveAndExportGoWhereTheUserPoints) {
+    using mivo::testing::TWriterResult;
+    TTempFolder folder;
+    // What each command writes to an ordinary new file.
+    const auto save = [](const std::string& path) {
+        TWindow w;
+        w.Load(RichModel());
+        w.Model().Modified = true;
+        w.State.FileName = path;
+        try {
+            w.Files.SaveModel();
+        } catch (const std::exception& e) {
+            return TWriterResult{e.what(), w.Model().Modified ? 1 : 0};
+        }
+        return TWriterResult{"", w.Model().Modified ? 1 : 0};
+    };
+    const auto export_options = [](const std::string& path) {
+        TWindow w;
+        w.Load(RichModel());
+        w.Prompts.ExpectSaveFile(TFileAnswer{path, 1});
+        if (std::filesystem::exists(path)) w.Prompts.ExpectMessage(TMsgAnswer::Yes);  // replace it?
+        try {
+            w.Files.ExportOptions();
+        } catch (const std::exception& e) {
+            return TWriterResult{e.what(), 1};
+        }
+        return TWriterResult{"", 0};
+    };
+    using TCommand = std::function<TWriterResult(const std::string&)>;
+    for (const auto& [name, command] : {std::pair<const char*, TCommand>{"save", save}, {"export", export_options}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(command(folder / (std::string("expected.") + name)).Code, 0);
+        const std::string expected = ReadFileText(folder / (std::string("expected.") + name));
+        ASSERT_FALSE(expected.empty());
+        mivo::testing::ExpectEveryTarget(folder / name, command, expected,
+                                         [](const std::string& path) { return Format(SFileReadOnly, path); });
     }
 }
 

@@ -347,6 +347,30 @@ TEST_F(PreviewPdfTest, AnExistingFileIsReplacedOnlyAfterTheQuestionAndOnlyByAFin
     EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir.File("")), {}).size(), 1u);
 }
 
+// A print dialog that asked itself about replacing the file it returns is
+// not followed by a second question; a name it returned without ".pdf" was
+// not the file it asked about, so the program asks about that one.
+TEST_F(PreviewPdfTest, ThePrintDialogsOwnOverwriteQuestionIsNotAskedAgain) {
+    const std::string pdf = dir.File("report.pdf");
+    WriteFileAtomic(pdf, "the earlier report");
+    for (const std::string& answered : {pdf, dir.File("report")}) {
+        SCOPED_TRACE(answered);
+        WriteFileAtomic(pdf, "the earlier report");
+        prompts.ExpectPrint([&](TPrintRequest& request) {
+            request.OutputFileName = answered;
+            request.ReplaceAsked = true;
+            return true;
+        });
+        const bool asked_by_dialog = answered == pdf;
+        if (!asked_by_dialog) prompts.ExpectMessage(TMsgAnswer::Yes);
+        form->PrintBtnClick();
+        EXPECT_EQ(prompts.Messages().size(), asked_by_dialog ? 0u : 1u);
+        EXPECT_EQ(PdfPages(pdf), form->Preview().PageCount());
+        EXPECT_EQ(prompts.Pending(), 0u);
+        prompts.ClearLog();
+    }
+}
+
 TEST_F(PreviewPdfTest, AFolderThatCannotBeWrittenIsAnErrorAndPrintsNothing) {
     ExpectPrint(dir.File("missing/report.pdf"), 0, 0);
     EXPECT_THROW(form->PrintBtnClick(), EFileError);
