@@ -67,7 +67,7 @@ void TScriptedPrompts::ClearLog() {
 
 TScriptedPrompts::Step TScriptedPrompts::Take(TPromptKind kind, const std::string& text, TMsgKind msgKind,
                                               TMsgButtons buttons) {
-    log_.push_back({kind, text, msgKind, buttons});
+    log_.push_back({kind, text, msgKind, buttons, std::nullopt});
     if (steps_.empty() || steps_.front().Kind != kind) {
         std::string failure = std::string("Unexpected ") + KindName(kind) + ": \"" + text + "\"";
         if (!steps_.empty()) failure += std::string(" (the script expects a ") + KindName(steps_.front().Kind) + ")";
