@@ -848,10 +848,16 @@ int TRptChunkedSection::KeyCount() const {
     return ChunkedTable ? std::min(std::max(0, KeyColumns), ChunkedTable->FieldCount()) : 0;
 }
 
+int TRptChunkedSection::TrailingKeyCount() const {
+    return ChunkedTable ? std::min(std::max(0, TrailingKeyColumns), ChunkedTable->FieldCount() - KeyCount()) : 0;
+}
+
 std::vector<int> TRptChunkedSection::ColumnsOfChunk(const std::vector<int>& chunk) const {
     std::vector<int> columns(static_cast<std::size_t>(KeyCount()));
     std::iota(columns.begin(), columns.end(), 0);
     columns.insert(columns.end(), chunk.begin(), chunk.end());
+    const int count = ChunkedTable->FieldCount();
+    for (int c = count - TrailingKeyCount(); c < count; ++c) columns.push_back(c);
     return columns;
 }
 
@@ -898,15 +904,20 @@ std::vector<std::vector<int>> TRptChunkedSection::ColumnChunks(std::int32_t widt
 
 std::vector<std::vector<int>> TRptChunkedSection::ChunksOf(const TColumnMeasures& m, std::int32_t width) const {
     const int keys = KeyCount();
-    const int count = ChunkedTable->FieldCount();
+    const int trailing = TrailingKeyCount();
+    const int count = ChunkedTable->FieldCount() - trailing;
     const auto most = static_cast<std::size_t>(std::max(1, ChunkColumns));
     std::vector<std::int64_t> widths;
     for (int c = keys; c < count; ++c) widths.push_back(width > 0 ? m.Compact[static_cast<std::size_t>(c)] : 0);
     std::vector<std::size_t> runs;
     if (width > 0) {
+        // The key columns of every chunk, leading and trailing, with the
+        // separators between them.
         std::int64_t lead = 0;
         for (int c = 0; c < keys; ++c)
             lead += (c > 0 ? m.Separator : 0) + std::min(KeyColumnWidth(c, width), m.Compact[static_cast<std::size_t>(c)]);
+        for (int c = count; c < count + trailing; ++c)
+            lead += (c > count || keys > 0 ? m.Separator : 0) + m.Compact[static_cast<std::size_t>(c)];
         runs = TColumnRuns(widths, lead, m.Separator, width).Balanced(most);
     } else {
         for (std::size_t left = widths.size(); left > 0; left -= std::min(left, most)) runs.push_back(std::min(left, most));
