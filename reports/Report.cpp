@@ -353,12 +353,22 @@ TRptParagraph::TPieceWidths TRptParagraph::MeasurePieces() {
     TPieceWidths widths;
     std::int64_t piece = 0;
     std::u32string chars;  // the piece's characters
+    // Where the current text's part of the piece starts (its width before,
+    // its characters before). A number or a "value:count" item is one
+    // text's: a piece that runs on from other texts (a value, ":" and a
+    // value that starts with digits) is judged by the current text's part,
+    // and only that part must not break.
+    std::int64_t ownFrom = 0;
+    std::size_t ownChars = 0;
     auto endPiece = [&] {
         const auto w = CheckedCast<std::int32_t>(piece);
         widths.widest = std::max(widths.widest, w);
-        if (IsNumberOrCount(chars)) widths.unbreakable = std::max(widths.unbreakable, w);
+        if (IsNumberOrCount(std::u32string_view(chars).substr(ownChars)))
+            widths.unbreakable = std::max(widths.unbreakable, CheckedCast<std::int32_t>(piece - ownFrom));
         piece = 0;
         chars.clear();
+        ownFrom = 0;
+        ownChars = 0;
     };
     for (const auto& child : Children()) {
         auto* text = dynamic_cast<TRptText*>(child.get());
@@ -373,6 +383,8 @@ TRptParagraph::TPieceWidths TRptParagraph::MeasurePieces() {
         formatter.PushReport(text);
         const std::u32string all = DecodeCodePoints(text->GetText());
         std::size_t from = 0;
+        ownFrom = piece;
+        ownChars = chars.size();
         auto addPart = [&](std::size_t to) {
             if (to > from) {
                 const std::u32string_view part = std::u32string_view(all).substr(from, to - from);
@@ -874,6 +886,14 @@ std::int32_t TRptChunkedSection::CompactWidth(const std::vector<TRptCell*>& cell
     return std::min(width, natural);
 }
 
+std::int32_t TRptChunkedSection::HeadingFloorWidth(const std::vector<TRptCell*>& cells, std::int32_t natural) const {
+    std::int32_t width = 0;
+    for (TRptCell* cell : cells)
+        if (cell->InHeadingRow())
+            width = std::max(width, WidthForLines(*cell, HeadingLines, std::min(cell->MeasureWordWidth(), natural), natural));
+    return width;
+}
+
 TRptChunkedSection::TColumnMeasures TRptChunkedSection::MeasureColumns(std::int32_t width) {
     TColumnMeasures m;
     ChunkedTable->ComputeColumns(-1);
@@ -885,6 +905,7 @@ TRptChunkedSection::TColumnMeasures TRptChunkedSection::MeasureColumns(std::int3
     if (width <= 0) return m;
     m.Cells = ChunkedTable->OneColumnCells();
     m.Needs.resize(static_cast<std::size_t>(count));
+    m.HeadingFloor.resize(static_cast<std::size_t>(count));
     for (int c = 0; c < count; ++c) {
         if (!ChunkedTable->GetField(c)->WidthIsProportional()) continue;
         const auto k = static_cast<std::size_t>(c);
@@ -892,6 +913,7 @@ TRptChunkedSection::TColumnMeasures TRptChunkedSection::MeasureColumns(std::int3
         m.Needs[k] = MeasureColumnNeeds(cells[k]);
         m.Floor[k] = std::min(m.Natural[k], m.Needs[k].least);
         m.Compact[k] = CompactWidth(cells[k], m.Floor[k], m.Natural[k]);
+        m.HeadingFloor[k] = HeadingFloorWidth(cells[k], m.Natural[k]);
     }
     return m;
 }
@@ -949,7 +971,13 @@ std::vector<std::int32_t> TRptChunkedSection::WidthsOf(const TColumnMeasures& m,
     std::vector<TColumnLimits> limits;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const auto k = static_cast<std::size_t>(columns[i]);
-        limits.push_back(ColumnLimits(*ChunkedTable->GetField(columns[i]), m.Needs[k], widths[i], room));
+        TColumnLimits limit = ColumnLimits(*ChunkedTable->GetField(columns[i]), m.Needs[k], widths[i], room);
+        // Where the words of all columns are kept whole, a heading keeps to
+        // HeadingLines lines too, so that a long word of another column's
+        // heading breaks before this one is squeezed into a tall block.
+        if (ChunkedTable->GetField(columns[i])->WidthIsProportional())
+            limit.words = std::clamp(std::max(limit.words, m.HeadingFloor[k]), limit.least, limit.most);
+        limits.push_back(limit);
     }
     FitColumnWidths(widths, limits, room);
     return widths;

@@ -235,6 +235,9 @@ private:
         std::vector<std::int32_t> Natural;
         std::vector<std::int32_t> Floor;
         std::vector<std::int32_t> Compact;
+        // The least width at which the column's heading takes HeadingLines
+        // lines with its words whole (0: no heading), given a width.
+        std::vector<std::int32_t> HeadingFloor;
         // Of the columns of proportional width, given a width.
         std::vector<TColumnNeeds> Needs;
         std::int32_t Separator = 0;
@@ -245,6 +248,8 @@ private:
     TColumnMeasures MeasureColumns(std::int32_t width);
     // Compact for one column from its one-column cells.
     std::int32_t CompactWidth(const std::vector<TRptCell*>& cells, std::int32_t floor, std::int32_t natural) const;
+    // HeadingFloor for one column from its one-column cells.
+    std::int32_t HeadingFloorWidth(const std::vector<TRptCell*>& cells, std::int32_t natural) const;
     int KeyCount() const;
     int TrailingKeyCount() const;
     // The width key column `column` takes in every chunk at the width.

@@ -5,7 +5,8 @@
 // no line is longer than the width and no text runs past its column. Every
 // chunk shows the rule numbers (or, without them, the results), the
 // weights row goes with its inputs, and "<undefined>" stands once, on one
-// line.
+// line. Value ranges of a long word and a value that starts with digits
+// wrap in their column.
 #include <map>
 #include <set>
 #include <sstream>
@@ -183,6 +184,51 @@ TEST_F(WideRules, AsTextNoLineIsWiderThanThePageAndEveryChunkCanBeMatchedToTheRu
                 EXPECT_EQ(lastTokens["reject"] + lastTokens["consider"] + lastTokens["accept"],
                           chunks * std::ssize(EnteredRules));
             }
+        }
+    }
+}
+
+// Results that are ranges of a long one-word value and one that starts
+// with digits ("03 per annum"): the range wraps in its column, every
+// input value stays whole and no line is wider than the page.
+TEST_F(WideRules, ARangeOfALongWordAndADigitLedValueWrapsInItsColumn) {
+    const std::string word = "Stellvertreterpraesidentenueberpraesidenten";
+    TMivoModel model;
+    TMivoAttribute* top = AddAttribute(model.Root(), "Result", {"bad", word, "03 per annum", "good"});
+    for (int i = 1; i <= 5; ++i) AddAttribute(top, "Input " + std::to_string(i), {"low", "medium", "high"});
+    model.Settings.ShowNum = true;
+    model.Settings.ComplexRules = false;
+    model.Settings.EnteredOnly = true;
+    TMivoFunction* function = top->CreateFunction();
+    const int rules[] = {0, 121, 242};
+    for (int rule : rules) {
+        function->SetRuleLow(rule, 1);
+        function->SetRuleHigh(rule, 2);
+        function->SetRuleEntered(rule, true);
+    }
+    auto report = RuleTables(model);
+    for (int width : {40, 80}) {
+        SCOPED_TRACE(width);
+        TCheckedTextFormatter formatter(*report, {0, 0}, {width, 0});
+        formatter.Run();
+        int values = 0;
+        std::string shown;
+        for (const std::string& line : Lines(formatter.ToText())) {
+            EXPECT_LE(DisplayColumns(line), width) << line;
+            for (const std::string& t : Tokens(line)) {
+                values += t == "low" || t == "medium" || t == "high";
+                shown += t;
+            }
+        }
+        EXPECT_TRUE(formatter.Overruns.empty()) << formatter.Overruns.front();
+        EXPECT_EQ(values, 5 * std::ssize(rules));
+        // Each range whole, in order, its long word wrapped where it must.
+        std::size_t at = 0;
+        for (int i = 0; i < std::ssize(rules); ++i) {
+            at = shown.find("Stellvertreter", at);
+            ASSERT_NE(at, std::string::npos);
+            EXPECT_EQ(shown.find(":03perannum", at), at + word.size()) << shown.substr(at, 80);
+            ++at;
         }
     }
 }
