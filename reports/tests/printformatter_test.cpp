@@ -324,9 +324,9 @@ std::vector<std::pair<std::string, bool>> TextsWithBold(const TPageMetafile& pag
     return out;
 }
 
-// A bold heading row taller than the room left on its page goes on over
-// the next pages, bold on every one of them; the rows below keep their
-// own font.
+// A bold heading row taller than the room left on its page starts there,
+// below the lines before it, and goes on over the next pages, bold on
+// every one of them; the rows below keep their own font.
 TEST(PrintFormatter, ABoldRowCutIntoBandsIsBoldOnEveryPage) {
     TReport report;
     TFont font;
@@ -350,6 +350,9 @@ TEST(PrintFormatter, ABoldRowCutIntoBandsIsBoldOnEveryPage) {
     for (int p = 1; p <= formatter.PageCount(); ++p)
         for (const auto& [shown, bold] : TextsWithBold(formatter.GetPageMetafile(p))) {
             if (shown.starts_with("head")) {
+                if (shown == "head1") {
+                    EXPECT_EQ(p, 1);
+                }
                 ++heads;
                 EXPECT_TRUE(bold) << "page " << p << ": " << shown;
             } else {
