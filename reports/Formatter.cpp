@@ -236,23 +236,19 @@ void TFormatter::EndPage() {
 }
 
 void TFormatter::DrawPage() {
-    // The page is drawn from the report down, not on top of the elements
-    // the flow is in: a box drawn there may belong to the element on top
-    // of the flow (a row cut into bands), and pushing it again would take
+    // The page is drawn from the report down, above the elements the flow
+    // is in: a box drawn there may belong to the element on top of the
+    // flow (a row cut into bands), and pushed right on it, it would take
     // the font of whatever was drawn before it for its own.
-    std::vector<TRpt*> flow{&report_};
-    stack_.swap(flow);
+    PushReport(&report_);
     fontApplied_ = penApplied_ = false;
-    struct RestoreOnExit {
+    struct PopOnExit {
         TFormatter& formatter;
-        std::vector<TRpt*>& flow;
-        ~RestoreOnExit() {
-            formatter.stack_.swap(flow);
+        ~PopOnExit() {
+            formatter.PopReport();
             formatter.fontApplied_ = formatter.penApplied_ = false;
-            if (formatter.formatting_) formatter.UpdateContext();
         }
-    } restore{*this, flow};
-    if (formatting_) UpdateContext();
+    } pop{*this};
     pageBox_->FinishPage();
 }
 

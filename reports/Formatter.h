@@ -166,7 +166,7 @@ public:
     // room begins on: each band takes the rest of a page, cut between
     // lines.
     void FlowInBands(TBox& box);
-    // Lays out and draws the page box on a report stack of its own.
+    // Lays out and draws the page box, the report pushed above the flow.
     void DrawPage();
     // The height from the top of a box to the foot of its first line.
     std::int32_t FirstLineHeight(const TBox& box) const;
