@@ -19,11 +19,19 @@
 //                                   names and descriptions of three lines
 //                                   beside them, saved as
 //                                   preview-tree-multiline-description.png
+//   preview_demo <output folder> wide-rules
+//                                   the rule tables of a first draft of 30
+//                                   criteria without a function and of a
+//                                   table of 18 inputs with a few rules, in
+//                                   chunks of columns, saved as
+//                                   preview-rule-table-chunks.png
 // A look at the preview (and its screenshot) without the desktop program.
 #include "model/MivoFile.h"
 #include "model/MivoModel.h"
 #include "model/Utils.h"
 #include "reports/MivoRpt.h"
+#include "model/MivoFunction.h"
+#include "reports/tests/ChartFixture.h"
 #include "reports/tests/LongNameModels.h"
 
 #include <QApplication>
@@ -112,9 +120,36 @@ struct TDemoReport {
     QString FileName;
 };
 
+// A first draft of 30 criteria (no function yet) and a table of 18 inputs
+// with three rules entered, shown with their numbers and weights.
+std::unique_ptr<mivo::TMivoModel> WideRulesModel() {
+    using mivo::testing::AddAttribute;
+    auto model = std::make_unique<mivo::TMivoModel>();
+    mivo::TMivoAttribute* draft = AddAttribute(model->Root(), "First draft", {"reject", "consider", "accept"});
+    for (int i = 1; i <= 30; ++i) AddAttribute(draft, "Criterion " + std::to_string(i), {"no", "yes"});
+    mivo::TMivoAttribute* route = AddAttribute(model->Root(), "Route", {"slow", "usual", "fast"});
+    for (int i = 1; i <= 18; ++i) AddAttribute(route, "Leg " + std::to_string(i), {"busy", "clear"});
+    mivo::TMivoFunction* function = route->CreateFunction();
+    for (int rule : {99, 778, 16382}) {
+        function->SetRuleValue(rule, rule % 3);
+        function->SetRuleEntered(rule, true);
+    }
+    model->Settings.ShowNum = true;
+    model->Settings.ShowWeights = true;
+    model->Settings.ComplexRules = false;
+    model->Settings.EnteredOnly = true;
+    return model;
+}
+
 TDemoReport DemoReport(const std::string& mode) {
     using namespace mivo::longnames;
     TDemoReport demo;
+    if (mode == "wide-rules") {
+        demo.Model = WideRulesModel();
+        demo.Parts.set(mivo::rpRuleTables);
+        demo.FileName = QStringLiteral("preview-rule-table-chunks.png");
+        return demo;
+    }
     if (mode == "long-names" || mode == "tree-description") {
         TShape shape{TScript::Latin, 70, 4, 2, 10, 3, ""};
         if (mode == "tree-description") {
