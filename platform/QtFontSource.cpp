@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
+#include <QTextBoundaryFinder>
 
 #include "platform/QtApplication.h"
 
@@ -44,6 +45,37 @@ const QFontMetrics& TQtFontSource::Metrics(const TCanvasFont& font) {
 std::int32_t TQtFontSource::TextWidth(const TCanvasFont& font, std::string_view text) {
     if (text.empty()) return 0;
     return Metrics(font).horizontalAdvance(ToQString(text));
+}
+
+std::vector<std::int32_t> TQtFontSource::Utf16Advances(const TCanvasFont& font, std::string_view text) {
+    const QString units = ToQString(text);
+    std::vector<std::int32_t> advances(static_cast<std::size_t>(units.size()), 0);
+    if (units.isEmpty()) return advances;
+    const QFontMetrics& metrics = Metrics(font);
+    // Cluster starts and the width of each cluster alone.
+    std::vector<std::pair<qsizetype, std::int64_t>> clusters;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, units);
+    qsizetype start = 0;
+    std::int64_t alone = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        const std::int64_t width = std::max(0, metrics.horizontalAdvance(units.mid(start, end - start)));
+        clusters.emplace_back(start, width);
+        alone += width;
+        start = end;
+    }
+    const std::int64_t whole = std::max(0, metrics.horizontalAdvance(units));
+    if (clusters.empty()) return advances;
+    // Rounded running positions, so the advances sum to the whole width.
+    std::int64_t sum = 0;
+    std::int64_t placed = 0;
+    for (std::size_t k = 0; k < clusters.size(); ++k) {
+        sum += clusters[k].second;
+        const std::int64_t position =
+            alone > 0 ? (whole * sum + alone / 2) / alone : whole * static_cast<std::int64_t>(k + 1) / static_cast<std::int64_t>(clusters.size());
+        advances[static_cast<std::size_t>(clusters[k].first)] = static_cast<std::int32_t>(position - placed);
+        placed = position;
+    }
+    return advances;
 }
 
 std::int32_t TQtFontSource::TextHeight(const TCanvasFont& font, std::string_view) { return Metrics(font).height(); }

@@ -11,6 +11,7 @@
 #include "reports/Boxes.h"
 #include "reports/Formatter.h"
 #include "reports/LineBreaks.h"
+#include "reports/TextSegments.h"
 #include "reports/Utf8Text.h"
 
 namespace mivo {
@@ -222,13 +223,13 @@ std::unique_ptr<TBox> MakeBlankBox(TRptText& text) {
 // blank (a value and the ";" after it) takes the end of that one along
 // when it breaks the line.
 void WrapLine(TLineFiller& filler, TFormatter& formatter, TRptText& text, const std::u32string& chars,
-              std::size_t begin, std::size_t end, bool justify) {
+              const std::vector<bool>& breaks, std::size_t begin, std::size_t end, bool justify) {
     std::size_t pos = begin;
     while (pos < end) {
         std::size_t spaceStart = pos;
         while (pos < end && chars[pos] == U' ') ++pos;
         std::size_t wordStart = pos;
-        while (pos < end && chars[pos] != U' ' && !(pos > wordStart && MayBreakBetween(chars[pos - 1], chars[pos])))
+        while (pos < end && chars[pos] != U' ' && !(pos > wordStart && breaks[pos]))
             ++pos;
         std::size_t spaces = wordStart - spaceStart;
         std::size_t word = pos - wordStart;
@@ -250,6 +251,7 @@ void WrapText(TLineFiller& filler, TRptText& text, bool justify) {
     TFormatter& formatter = FormatterOf(text);
     formatter.PushReport(&text);
     const std::u32string chars = DecodeCodePoints(text.GetText());
+    const std::vector<bool> breaks = LineBreakOpportunities(chars);
     const bool keepBreaks = formatter.KeepsLineBreaks();
     bool firstLine = true;
     for (const TLineSpan& line : LineSpans(std::u32string_view(chars))) {
@@ -267,7 +269,7 @@ void WrapText(TLineFiller& filler, TRptText& text, bool justify) {
             else filler.AddBox(std::move(blank));
         }
         firstLine = false;
-        WrapLine(filler, formatter, text, chars, line.Start, line.Start + line.Length, justify);
+        WrapLine(filler, formatter, text, chars, breaks, line.Start, line.Start + line.Length, justify);
     }
     formatter.PopReport();
 }
@@ -279,20 +281,6 @@ std::int32_t CompressedTreeLevel(const TRptParagraph& paragraph) {
     auto* cell = dynamic_cast<const TRptCell*>(paragraph.Owner());
     const TRptTable* table = cell ? cell->GetTable() : nullptr;
     return table ? table->TreeLevelWidth(cell->FirstColumn) : -1;
-}
-
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-
-// A number ("210", "27/729", "12.50%") or a "value:count" item, with the
-// "," or ";" after it: a piece of text that must not break.
-bool IsNumberOrCount(std::u32string_view piece) {
-    while (!piece.empty() && (piece.back() == U',' || piece.back() == U';')) piece.remove_suffix(1);
-    const auto colon = piece.rfind(U':');
-    const std::u32string_view number = colon == std::u32string_view::npos ? piece : piece.substr(colon + 1);
-    if (number.empty() || std::none_of(number.begin(), number.end(), IsDigit)) return false;
-    return std::all_of(number.begin(), number.end(), [](char32_t c) {
-        return IsDigit(c) || c == U'.' || c == U'%' || c == U'/' || c == U'-' || c == U'+';
-    });
 }
 
 // A text among the children holds a line break that the formatter shows.
@@ -348,15 +336,15 @@ std::unique_ptr<TBox> TRptParagraph::CreateBoxForWidth(std::int32_t width) {
 TRptParagraph::TPieceWidths TRptParagraph::MeasurePieces() {
     // A piece runs from a blank or line break (or a "," or ";" it ends
     // after, or a place a line may break without a blank) to the next,
-    // across the texts of the paragraph; a number or a
-    // "value:count" item must not break.
+    // across the texts of the paragraph; a short number or a
+    // "value:count" item must not break (IsUnbreakableItem).
     TPieceWidths widths;
     std::int64_t piece = 0;
     std::u32string chars;  // the piece's characters
     auto endPiece = [&] {
         const auto w = CheckedCast<std::int32_t>(piece);
         widths.widest = std::max(widths.widest, w);
-        if (IsNumberOrCount(chars)) widths.unbreakable = std::max(widths.unbreakable, w);
+        if (IsUnbreakableItem(chars)) widths.unbreakable = std::max(widths.unbreakable, w);
         piece = 0;
         chars.clear();
     };
@@ -372,6 +360,7 @@ TRptParagraph::TPieceWidths TRptParagraph::MeasurePieces() {
         TFormatter& formatter = FormatterOf(*text);
         formatter.PushReport(text);
         const std::u32string all = DecodeCodePoints(text->GetText());
+        const std::vector<bool> breaks = LineBreakOpportunities(all);
         std::size_t from = 0;
         auto addPart = [&](std::size_t to) {
             if (to > from) {
@@ -382,7 +371,7 @@ TRptParagraph::TPieceWidths TRptParagraph::MeasurePieces() {
             from = to;
         };
         for (std::size_t i = 0; i < all.size(); ++i) {
-            if (i > from && MayBreakBetween(all[i - 1], all[i])) {
+            if (i > from && breaks[i]) {
                 addPart(i);
                 endPiece();
             }
