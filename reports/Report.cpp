@@ -232,8 +232,17 @@ void WrapLine(TLineFiller& filler, TFormatter& formatter, TRptText& text, const 
         while (pos < end && chars[pos] != U' ' && !(pos > wordStart && breaks[pos]))
             ++pos;
         std::size_t spaces = wordStart - spaceStart;
-        std::size_t word = pos - wordStart;
         std::int32_t w = formatter.TextWidth(EncodeCodePoints(std::u32string_view(chars).substr(spaceStart, pos - spaceStart)));
+        // A run that breaks without a blank ("cost-benefit", words of Thai)
+        // stays one box where it fits on the line whole.
+        if (pos < end && chars[pos] != U' ') {
+            std::size_t runEnd = pos;
+            while (runEnd < end && chars[runEnd] != U' ') ++runEnd;
+            const std::int32_t whole =
+                formatter.TextWidth(EncodeCodePoints(std::u32string_view(chars).substr(spaceStart, runEnd - spaceStart)));
+            if (whole <= filler.FreeRoom() && !filler.Overflows(whole)) pos = runEnd, w = whole;
+        }
+        std::size_t word = pos - wordStart;
         if (filler.Overflows(w)) {
             filler.BreakLine(spaceStart == 0 && spaces == 0);
             spaces = 0;
