@@ -42,9 +42,24 @@ const QFontMetrics& TQtFontSource::Metrics(const TCanvasFont& font) {
     return *cached_metrics_;
 }
 
+TQtFontSource::TWidths& TQtFontSource::WidthsOf(const TCanvasFont& font) {
+    // Reports switch between a few fonts: the last one is looked up first.
+    if (last_widths_ && std::get<0>(*last_key_) == font.Name && std::get<1>(*last_key_) == font.Height &&
+        std::get<2>(*last_key_) == font.PixelsPerInch && std::get<3>(*last_key_) == font.Style)
+        return *last_widths_;
+    last_key_ = TFontKey{font.Name, font.Height, font.PixelsPerInch, font.Style};
+    last_widths_ = &widths_[*last_key_];
+    return *last_widths_;
+}
+
 std::int32_t TQtFontSource::TextWidth(const TCanvasFont& font, std::string_view text) {
     if (text.empty()) return 0;
-    return Metrics(font).horizontalAdvance(ToQString(text));
+    TWidths& widths = WidthsOf(font);
+    if (const auto known = widths.find(text); known != widths.end()) return known->second;
+    const std::int32_t width = Metrics(font).horizontalAdvance(ToQString(text));
+    if (widths.size() >= MaxRememberedWidths) widths.clear();
+    widths.emplace(text, width);
+    return width;
 }
 
 std::vector<std::int32_t> TQtFontSource::Utf16Advances(const TCanvasFont& font, std::string_view text) {

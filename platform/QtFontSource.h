@@ -7,9 +7,14 @@
 // printer, the printer's resolution with one.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 
 #include "platform/FontSource.h"
 
@@ -42,8 +47,28 @@ public:
     // Distance from the top of the cell to the baseline.
     std::int32_t Ascent(const TCanvasFont& font);
 
+    // Most texts whose widths are remembered for one font; beyond it the
+    // font's widths are forgotten and measured again.
+    static constexpr std::size_t MaxRememberedWidths = 1 << 18;
+
 private:
     const QFontMetrics& Metrics(const TCanvasFont& font);
+
+    // Widths measured before, by font and text: a report measures the same
+    // texts over and over (value names, headings repeated on every page, the
+    // pieces of a word being cut), and shaping a text is costly in scripts
+    // other than Latin. Colour plays no part in a width.
+    struct TTextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using TWidths = std::unordered_map<std::string, std::int32_t, TTextHash, std::equal_to<>>;
+    using TFontKey = std::tuple<std::string, std::int32_t, std::int32_t, TFontStyles>;
+    TWidths& WidthsOf(const TCanvasFont& font);
+    std::map<TFontKey, TWidths> widths_;
+    std::optional<TFontKey> last_key_;
+    TWidths* last_widths_ = nullptr;
+
 
     std::optional<TCanvasFont> cached_font_;
     std::unique_ptr<QFontMetrics> cached_metrics_;
