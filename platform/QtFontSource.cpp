@@ -1,5 +1,7 @@
 #include "platform/QtFontSource.h"
 
+#include <algorithm>
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
@@ -67,28 +69,26 @@ std::vector<std::int32_t> TQtFontSource::Utf16Advances(const TCanvasFont& font, 
     std::vector<std::int32_t> advances(static_cast<std::size_t>(units.size()), 0);
     if (units.isEmpty()) return advances;
     const QFontMetrics& metrics = Metrics(font);
-    // Cluster starts and the width of each cluster alone.
-    std::vector<std::pair<qsizetype, std::int64_t>> clusters;
+    const std::int32_t whole = std::max(0, metrics.horizontalAdvance(units));
+    // Each cluster ends where the text measured up to its end does: where a
+    // joining letter follows, the text up to there is measured with a joiner
+    // after it, so that its last letter keeps the joined form it has in the
+    // whole text (a prefix alone would end in a final form, often wider). Positions never go back and
+    // never beyond the whole width; the last cluster ends at it.
+    static const QChar joiner(0x200D);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, units);
     qsizetype start = 0;
-    std::int64_t alone = 0;
+    std::int32_t placed = 0;
     for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
-        const std::int64_t width = std::max(0, metrics.horizontalAdvance(units.mid(start, end - start)));
-        clusters.emplace_back(start, width);
-        alone += width;
-        start = end;
-    }
-    const std::int64_t whole = std::max(0, metrics.horizontalAdvance(units));
-    if (clusters.empty()) return advances;
-    // Rounded running positions, so the advances sum to the whole width.
-    std::int64_t sum = 0;
-    std::int64_t placed = 0;
-    for (std::size_t k = 0; k < clusters.size(); ++k) {
-        sum += clusters[k].second;
-        const std::int64_t position =
-            alone > 0 ? (whole * sum + alone / 2) / alone : whole * static_cast<std::int64_t>(k + 1) / static_cast<std::int64_t>(clusters.size());
-        advances[static_cast<std::size_t>(clusters[k].first)] = static_cast<std::int32_t>(position - placed);
+        std::int32_t position = whole;
+        if (end < units.size()) {
+            const bool joins = units[end].joiningType() != QChar::Joining_None;
+            const std::int32_t measured = metrics.horizontalAdvance(joins ? units.left(end) + joiner : units.left(end));
+            position = std::clamp(measured, placed, whole);
+        }
+        advances[static_cast<std::size_t>(start)] = position - placed;
         placed = position;
+        start = end;
     }
     return advances;
 }

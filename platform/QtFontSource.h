@@ -40,9 +40,9 @@ public:
 
     std::int32_t TextWidth(const TCanvasFont& font, std::string_view text) override;
     std::int32_t TextHeight(const TCanvasFont& font, std::string_view text) override;
-    // Each grapheme cluster measured on its own, the whole shared out in
-    // proportion so that the advances add up to the shaped width of the
-    // text: a joined Arabic word keeps its letters in order.
+    // Each grapheme cluster advances as far as the shaped text grows with
+    // it, its letters joined as in the whole text; the advances add up to
+    // the shaped width of the text.
     std::vector<std::int32_t> Utf16Advances(const TCanvasFont& font, std::string_view text) override;
     // Distance from the top of the cell to the baseline.
     std::int32_t Ascent(const TCanvasFont& font);
