@@ -11,8 +11,6 @@
 //   bench_report_scripts_bench latin|scripts [options=320]
 // bench/report_scripts.sh runs both and gives their ratio.
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,23 +27,13 @@
 #include "reports/PrintFormatter.h"
 #include "reports/Reports.h"
 
+#include "bench/ReportBenchKit.h"
+
 namespace {
 
 using namespace mivo;
+using namespace mivo::bench;
 using Clock = std::chrono::steady_clock;
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 // Words of each script, cycled through to build names.
 const std::vector<std::vector<std::string>>& ScriptWords() {
@@ -89,16 +77,6 @@ std::string Name(const std::vector<std::string>& words, int number, unsigned& se
     return name;
 }
 
-TMivoAttribute* AddAttribute(TMivoAttribute* parent, const std::string& name, int values) {
-    static const char* names[] = {"poor", "fair", "good", "very good", "excellent"};
-    auto scale = std::make_unique<TMivoDiscreteScale>();
-    for (int v = 0; v < values; ++v) scale->AddValue(names[v]);
-    scale->DefaultBounds();
-    auto attribute = std::make_unique<TMivoAttribute>(name);
-    attribute->SetScale(std::move(scale));
-    return parent->AddInput(std::move(attribute));
-}
-
 std::unique_ptr<TMivoModel> BuildModel(int options, bool scripts) {
     auto model = std::make_unique<TMivoModel>();
     unsigned seed = 4711;
@@ -129,20 +107,13 @@ std::unique_ptr<TMivoModel> BuildModel(int options, bool scripts) {
     return model;
 }
 
-class TBenchHost : public TReportHost {
-public:
-    bool HasActiveModelWindow() const override { return true; }
-    std::string ActiveFileName() const override { return "/home/user/models/scripts.mvo"; }
-    TChartPanel* ChartPanel(TChartId) const override { return nullptr; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const bool scripts = argc > 1 && std::strcmp(argv[1], "scripts") == 0;
     const int options = argc > 2 ? std::max(2, std::atoi(argv[2])) : 320;
-    TBenchHost host;
+    bench::TBenchHost host("/home/user/models/scripts.mvo");
     SetReportHost(&host);
     auto model = BuildModel(options, scripts);
     TFont font;
@@ -162,10 +133,13 @@ int main(int argc, char** argv) {
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double used = CpuSeconds() - cpu;
     const auto pages = printed->ClearPages();
+    std::size_t pageBytes = 0;
+    for (const auto& page : pages) pageBytes += page->MemoryUsed();
     std::printf("evaluation results, %zu attributes x %d options, %s names\n", model->Attributes().size(), options,
                 scripts ? "four-script" : "Latin");
     std::printf("  paginate  %8.2f s (cpu %.2f s), %zu pages, %.2f ms a page (cpu)\n", wall, used, pages.size(),
                 pages.empty() ? 0.0 : 1000.0 * used / static_cast<double>(pages.size()));
-    std::printf("  peak resident size %ld MB (%ld MB after building the report)\n", PeakMegabytes(), builtPeak);
+    std::printf("  peak resident size %ld MB (%ld MB after building the model and report, %zu MB in page metafiles)\n",
+                PeakMegabytes(), builtPeak, pageBytes >> 20);
     return 0;
 }
