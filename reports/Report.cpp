@@ -166,7 +166,8 @@ std::unique_ptr<TBox> MakePartBox(TRptText& text, std::size_t start, std::size_t
 
 // How many characters of the word, from its start, go on a line with
 // `room` free: the most that fit, cut after the last "," or ";" among them
-// when there is one; at least one character.
+// when there is one, else where a grapheme cluster starts; at least one
+// cluster.
 std::size_t WordPieceLength(TFormatter& formatter, std::u32string_view word, std::int32_t room) {
     std::size_t fits = 0;  // the most characters known to fit
     std::size_t low = 1, high = word.size();
@@ -179,10 +180,16 @@ std::size_t WordPieceLength(TFormatter& formatter, std::u32string_view word, std
             high = mid - 1;
         }
     }
-    if (fits == 0) return 1;
     for (std::size_t n = fits; n > 0; --n)
         if (word[n - 1] == U',' || word[n - 1] == U';') return n;
-    return fits;
+    // A cut never falls inside a character with its marks or an emoji
+    // sequence: it moves back to where the cluster starts, or on past the
+    // first cluster where that is all the line can hold.
+    const std::vector<std::size_t> clusters = GraphemeClusterStarts(word);
+    const auto after = std::upper_bound(clusters.begin(), clusters.end(), std::max<std::size_t>(fits, 1));
+    const std::size_t start = *std::prev(after);
+    if (start > 0) return start;
+    return after == clusters.end() ? word.size() : *after;
 }
 
 // Adds the word's boxes; a word wider than a whole line is broken into

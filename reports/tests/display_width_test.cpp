@@ -249,5 +249,35 @@ TEST(LineBreaks, ThaiAndLaoBreakBetweenWordsWithoutBlanks) {
     report.SetFormatter(nullptr);
 }
 
+TEST(LineBreaks, AWordCutForItsLineKeepsEveryClusterWhole) {
+    // कि (a letter and its vowel sign, one column) and the keycap 1️⃣ (a
+    // digit, the emoji selector and the keycap mark, two columns, where the
+    // digit alone takes one) repeated without a blank, at 7 columns: every
+    // line starts with a letter or a digit, never with a sign or a mark.
+    std::string devanagari, keycaps;
+    for (int k = 0; k < 20; ++k) devanagari += "\xE0\xA4\x95\xE0\xA4\xBF";
+    for (int k = 0; k < 10; ++k) keycaps += "1\xEF\xB8\x8F\xE2\x83\xA3";
+    for (const auto& [text, width] : {std::pair{devanagari, 7}, std::pair{keycaps, 7}}) {
+        TReport report;
+        TTextFormatter formatter(report, TPoint{0, 0}, TPoint{80, 0});
+        report.SetFormatter(&formatter);
+        TRptParagraph* paragraph = report.NewParagraph();
+        paragraph->AddText(text);
+        std::string all;
+        for (const auto& line : LinesOf(*paragraph->CreateBoxForWidth(width))) {
+            std::string joined;
+            for (const std::string& piece : line) joined += piece;
+            all += joined;
+            const std::u32string chars = DecodeCodePoints(joined);
+            ASSERT_FALSE(chars.empty());
+            EXPECT_NE(CharacterColumns(chars.front()), 0) << joined;
+            EXPECT_NE(chars.back(), U'\u200D') << joined;
+            EXPECT_LE(DisplayColumns(joined), width) << joined;
+        }
+        EXPECT_EQ(all, text);
+        report.SetFormatter(nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace mivo
