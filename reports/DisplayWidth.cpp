@@ -67,6 +67,12 @@ int CharacterColumns(char32_t ch) {
 
 std::vector<TDisplayCluster> DisplayClusters(std::u32string_view chars) {
     std::vector<TDisplayCluster> clusters;
+    // Below the combining marks every character is a cluster of one column.
+    if (std::all_of(chars.begin(), chars.end(), [](char32_t c) { return c < 0x300; })) {
+        clusters.reserve(chars.size());
+        for (std::size_t i = 0; i < chars.size(); ++i) clusters.push_back({i, 1, 1});
+        return clusters;
+    }
     const std::vector<std::size_t> starts = GraphemeClusterStarts(chars);
     clusters.reserve(starts.size());
     for (std::size_t k = 0; k < starts.size(); ++k) {
