@@ -16,7 +16,7 @@ bool IsNumberChar(char32_t c) { return IsDigit(c) || c == U'.' || c == U'%' || c
 
 bool MayBreakBetween(char32_t before, char32_t after) {
     const char32_t pair[] = {before, after};
-    return LineBreakOpportunities(std::u32string_view(pair, 2))[1];
+    return LineBreakOpportunities(std::u32string_view(pair, 2)).At(1);
 }
 
 bool IsUnbreakableItem(std::u32string_view piece) {

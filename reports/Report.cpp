@@ -230,13 +230,13 @@ std::unique_ptr<TBox> MakeBlankBox(TRptText& text) {
 // blank (a value and the ";" after it) takes the end of that one along
 // when it breaks the line.
 void WrapLine(TLineFiller& filler, TFormatter& formatter, TRptText& text, const std::u32string& chars,
-              const std::vector<bool>& breaks, std::size_t begin, std::size_t end, bool justify) {
+              const TBreakOpportunities& breaks, std::size_t begin, std::size_t end, bool justify) {
     std::size_t pos = begin;
     while (pos < end) {
         std::size_t spaceStart = pos;
         while (pos < end && chars[pos] == U' ') ++pos;
         std::size_t wordStart = pos;
-        while (pos < end && chars[pos] != U' ' && !(pos > wordStart && breaks[pos]))
+        while (pos < end && chars[pos] != U' ' && !(pos > wordStart && breaks.At(pos)))
             ++pos;
         std::size_t spaces = wordStart - spaceStart;
         std::int32_t w = formatter.TextWidth(EncodeCodePoints(std::u32string_view(chars).substr(spaceStart, pos - spaceStart)));
@@ -267,7 +267,7 @@ void WrapText(TLineFiller& filler, TRptText& text, bool justify) {
     TFormatter& formatter = FormatterOf(text);
     formatter.PushReport(&text);
     const std::u32string chars = DecodeCodePoints(text.GetText());
-    const std::vector<bool> breaks = LineBreakOpportunities(chars);
+    const TBreakOpportunities breaks = LineBreakOpportunities(chars);
     const bool keepBreaks = formatter.KeepsLineBreaks();
     bool firstLine = true;
     for (const TLineSpan& line : LineSpans(std::u32string_view(chars))) {
@@ -376,7 +376,7 @@ TRptParagraph::TPieceWidths TRptParagraph::MeasurePieces() {
         TFormatter& formatter = FormatterOf(*text);
         formatter.PushReport(text);
         const std::u32string all = DecodeCodePoints(text->GetText());
-        const std::vector<bool> breaks = LineBreakOpportunities(all);
+        const TBreakOpportunities breaks = LineBreakOpportunities(all);
         std::size_t from = 0;
         auto addPart = [&](std::size_t to) {
             if (to > from) {
@@ -387,7 +387,7 @@ TRptParagraph::TPieceWidths TRptParagraph::MeasurePieces() {
             from = to;
         };
         for (std::size_t i = 0; i < all.size(); ++i) {
-            if (i > from && breaks[i]) {
+            if (i > from && breaks.At(i)) {
                 addPart(i);
                 endPiece();
             }

@@ -181,6 +181,18 @@ void TTextPage::Write(const TRect& rect, const std::string& text, std::int64_t f
     // cluster that takes no columns joins the character before it, or the
     // next one at the start of the text.
     const std::u32string chars = DecodeCodePoints(text);
+    if (std::all_of(chars.begin(), chars.end(), [](char32_t c) { return c < 0x300; })) {
+        // Below the combining marks every character takes one column.
+        std::int64_t at = rect.Left;
+        for (char32_t ch : chars) {
+            if (at >= 0 && at >= fromColumn) {
+                if (at >= rowEnd || at > toColumn) break;
+                PutCell(row, static_cast<std::size_t>(at), ch < U' ' ? U' ' : ch, 1);
+            }
+            ++at;
+        }
+        return;
+    }
     std::int64_t column = rect.Left;
     std::int64_t lastCell = -1;  // where the last character went; -1 when dropped
     bool started = false;

@@ -1,6 +1,7 @@
 #include "reports/TextSegments.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -76,12 +77,19 @@ bool IsBlankOrBreak(char32_t c) { return c <= U' '; }
 
 // Letters, digits and the punctuation after which and before which the
 // line-breaking rules give no break inside a word: a text of these alone
-// has no break opportunity but at its blanks (the common case, found
-// without ICU).
-bool IsPlainWordChar(char32_t c) {
-    if ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9')) return true;
-    return std::u32string_view(U" .,;:'\"()[]_&*=<>#@").find(c) != std::u32string_view::npos;
-}
+// (and blanks and control characters) has no break opportunity but at its
+// blanks, the common case, found without ICU.
+constexpr std::array<bool, 128> PlainWordChars = [] {
+    std::array<bool, 128> plain{};
+    for (char32_t c = 0; c <= U' '; ++c) plain[c] = true;
+    for (char32_t c = U'a'; c <= U'z'; ++c) plain[c] = true;
+    for (char32_t c = U'A'; c <= U'Z'; ++c) plain[c] = true;
+    for (char32_t c = U'0'; c <= U'9'; ++c) plain[c] = true;
+    for (char32_t c : std::u32string_view(U".,;:'\"()[]_&*=<>#@")) plain[c] = true;
+    return plain;
+}();
+
+bool IsPlainWordChar(char32_t c) { return c < PlainWordChars.size() && PlainWordChars[c]; }
 
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
@@ -107,10 +115,11 @@ std::vector<std::size_t> GraphemeClusterStarts(std::u32string_view chars) {
     return starts;
 }
 
-std::vector<bool> LineBreakOpportunities(std::u32string_view chars) {
-    std::vector<bool> breaks(chars.size(), false);
-    if (std::all_of(chars.begin(), chars.end(), [](char32_t c) { return c < 0x80 && (IsPlainWordChar(c) || IsControl(c)); }))
-        return breaks;
+TBreakOpportunities LineBreakOpportunities(std::u32string_view chars) {
+    TBreakOpportunities opportunities;
+    if (std::all_of(chars.begin(), chars.end(), IsPlainWordChar)) return opportunities;
+    std::vector<bool>& breaks = opportunities.breaks_;
+    breaks.assign(chars.size(), false);
     ForEachBoundary(TIteratorKind::Line, chars, [&](std::size_t i) {
         if (IsBlankOrBreak(chars[i - 1]) || IsBlankOrBreak(chars[i])) return;
         // A value with its count ("high:3") is one item: the rules would
@@ -118,7 +127,7 @@ std::vector<bool> LineBreakOpportunities(std::u32string_view chars) {
         if (chars[i - 1] == U':' && IsDigit(chars[i])) return;
         breaks[i] = true;
     });
-    return breaks;
+    return opportunities;
 }
 
 }  // namespace mivo

@@ -24,11 +24,19 @@ namespace mivo {
 // and LF included, as text pages show each one as one blank.
 std::vector<std::size_t> GraphemeClusterStarts(std::u32string_view chars);
 
-// Whether a line may break before each code point: element i says whether
-// it may break between chars[i - 1] and chars[i] (element 0 is false); the
-// vector has one element per code point. Only places without a blank or a
-// line break on either side are given: blanks and line breaks are where
-// lines break anyway.
-std::vector<bool> LineBreakOpportunities(std::u32string_view chars);
+// Where a line may break in a text of code points without a blank or a
+// line break on either side (blanks and line breaks are where lines break
+// anyway).
+class TBreakOpportunities {
+public:
+    // Whether a line may break between chars[i - 1] and chars[i].
+    bool At(std::size_t i) const { return i < breaks_.size() && breaks_[i]; }
+
+private:
+    friend TBreakOpportunities LineBreakOpportunities(std::u32string_view chars);
+    std::vector<bool> breaks_;  // empty where there is none
+};
+
+TBreakOpportunities LineBreakOpportunities(std::u32string_view chars);
 
 }  // namespace mivo

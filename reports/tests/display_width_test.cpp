@@ -1,7 +1,6 @@
 // Plain text counts display columns: a wide (CJK) character takes two, a
 // combining mark none, so that whatever the script of a name the columns
 // after it line up.
-#include <algorithm>
 #include <iterator>
 #include <set>
 
@@ -224,16 +223,19 @@ TEST(LineBreaks, ThaiAndLaoBreakBetweenWordsWithoutBlanks) {
                                 U"\u0E19\u0E34\u0E14\u0E40\u0E14\u0E35\u0E22\u0E27";
     const std::u32string lao = U"\u0E9E\u0EB2\u0EAA\u0EB2\u0EA5\u0EB2\u0EA7";
     for (const std::u32string& text : {thai, lao}) {
-        const std::vector<bool> breaks = LineBreakOpportunities(text);
-        ASSERT_EQ(breaks.size(), text.size());
-        const auto count = std::count(breaks.begin(), breaks.end(), true);
-        EXPECT_GE(count, 1);
-        EXPECT_LT(count, static_cast<long>(text.size()) / 2);
+        const TBreakOpportunities breaks = LineBreakOpportunities(text);
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) count += breaks.At(i) ? 1 : 0;
+        EXPECT_GE(count, 1u);
+        EXPECT_LT(count, text.size() / 2);
         for (const TDisplayCluster& cluster : DisplayClusters(text))
-            for (std::size_t k = cluster.Start + 1; k < cluster.Start + cluster.Length; ++k) EXPECT_FALSE(breaks[k]);
+            for (std::size_t k = cluster.Start + 1; k < cluster.Start + cluster.Length; ++k) EXPECT_FALSE(breaks.At(k));
     }
-    for (const std::u32string text : {U"Stellvertreter", U"high:3", U"27/729", U"DE89370400440532013000"})
-        for (bool b : LineBreakOpportunities(text)) EXPECT_FALSE(b);
+    for (const std::u32string text : {U"Stellvertreter", U"high:3", U"27/729", U"DE89370400440532013000",
+                                      U"\u0446\u0435\u043D\u0430:12"}) {
+        const TBreakOpportunities breaks = LineBreakOpportunities(text);
+        for (std::size_t i = 0; i < text.size(); ++i) EXPECT_FALSE(breaks.At(i)) << EncodeCodePoints(text);
+    }
     // A Thai text wraps at a word, not at its width alone.
     TReport report;
     TTextFormatter formatter(report, TPoint{0, 0}, TPoint{80, 0});
