@@ -65,8 +65,9 @@ void ForEachBoundary(TIteratorKind kind, std::u32string_view chars, TAt&& at) {
     it.setText(text.Text);
     for (std::int32_t b = it.next(); b != icu::BreakIterator::DONE && b < text.Text.length(); b = it.next())
         if (b > 0) at(text.CodePointAt[static_cast<std::size_t>(b)]);
-    // The iterator keeps no reference to a text that is gone.
-    it.setText(icu::UnicodeString());
+    // The iterator is left over a text that lives as long as it does.
+    static const icu::UnicodeString none;
+    it.setText(none);
 }
 
 bool IsControl(char32_t c) { return c < U' '; }
