@@ -181,8 +181,9 @@ void TTextPage::Write(const TRect& rect, const std::string& text, std::int64_t f
     // cluster that takes no columns joins the character before it, or the
     // next one at the start of the text.
     const std::u32string chars = DecodeCodePoints(text);
-    if (std::all_of(chars.begin(), chars.end(), [](char32_t c) { return c < 0x300; })) {
-        // Below the combining marks every character takes one column.
+    if (std::all_of(chars.begin(), chars.end(), [](char32_t c) { return c < 0x300 || (c >= 0x2500 && c <= 0x257F); })) {
+        // Below the combining marks, and in tree lines and rules, every
+        // character takes one column.
         std::int64_t at = rect.Left;
         for (char32_t ch : chars) {
             if (at >= 0 && at >= fromColumn) {

@@ -72,6 +72,17 @@ void ForEachBoundary(TIteratorKind kind, std::u32string_view chars, TAt&& at) {
 
 bool IsControl(char32_t c) { return c < U' '; }
 
+// Characters that never join a neighbour into one grapheme cluster, in
+// the blocks reports use most: Latin-1, Greek and Cyrillic letters,
+// punctuation, symbols, box drawing (tree lines and rules), kana, CJK
+// ideographs, Hangul syllables and fullwidth forms. A text of these alone
+// is a cluster per character, found without ICU.
+bool StandsAlone(char32_t c) {
+    return c < 0x300 || (c >= 0x370 && c < 0x483) || (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E) ||
+           (c >= 0x2500 && c <= 0x25FF) || (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FA) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFF01 && c <= 0xFF60);
+}
+
 // Blanks, line breaks and the other control characters, which text pages
 // show as blanks.
 bool IsBlankOrBreak(char32_t c) { return c <= U' '; }
@@ -100,8 +111,7 @@ std::vector<std::size_t> GraphemeClusterStarts(std::u32string_view chars) {
     std::vector<std::size_t> starts;
     if (chars.empty()) return starts;
     starts.push_back(0);
-    const bool ascii = std::all_of(chars.begin(), chars.end(), [](char32_t c) { return c < 0x80; });
-    if (ascii) {
+    if (std::all_of(chars.begin(), chars.end(), StandsAlone)) {
         for (std::size_t i = 1; i < chars.size(); ++i) starts.push_back(i);
         return starts;
     }
