@@ -11,23 +11,14 @@
 #include <utility>
 
 #include "model/RunTime.h"
+#include "model/Sanitizers.h"
 
 namespace mivo {
 
 namespace {
 
 // The sanitizers watch the heap; under them every block comes from it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kHeapOnly = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kHeapOnly = true;
-#else
-constexpr bool kHeapOnly = false;
-#endif
-#else
-constexpr bool kHeapOnly = false;
-#endif
+constexpr bool kHeapOnly = UnderAddressSanitizer || UnderMemorySanitizer;
 
 // Huge pages are 2 MB; blocks of at least one are mapped on their own,
 // starting at a huge-page boundary. Only the whole huge pages of a block

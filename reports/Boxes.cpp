@@ -1,12 +1,10 @@
 #include "reports/Boxes.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <new>
 #include <typeinfo>
 #include <vector>
 
@@ -16,7 +14,6 @@
 #include "reports/Graphics.h"
 #include "reports/Groups.h"
 #include "reports/LineBreaks.h"
-#include "reports/Report.h"
 #include "reports/Utf8Text.h"
 
 namespace mivo {
@@ -31,153 +28,11 @@ std::int32_t LastOf(std::int32_t from, std::int32_t size) { return Sub32(Add32(f
 
 }  // namespace
 
-// --- the boxes' memory -----------------------------------------------------------
-
-#if defined(__SANITIZE_ADDRESS__)
-#define MIVO_BOX_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MIVO_BOX_POOL 0
-#endif
-#endif
-#ifndef MIVO_BOX_POOL
-#define MIVO_BOX_POOL 1
-#endif
-
-namespace {
-
-#if MIVO_BOX_POOL
-// Free lists of blocks of 16, 32, ... 256 bytes, filled from slabs of 64 KB
-// (the blocks go back to their list when their boxes are freed). Boxes are
-// made and freed on one thread. Each slab counts its blocks in use, so that
-// once a report is laid out the slabs its boxes took are given back
-// (Release) instead of keeping the memory of the largest report so far; a
-// few boxes that live on with their elements hold only their own slabs.
-class TBoxPool {
-public:
-    static constexpr std::size_t Step = 16;
-    static constexpr std::size_t Largest = 256;
-
-    static std::size_t ClassOf(std::size_t size) { return (size + Step - 1) / Step; }
-
-    void* Take(std::size_t size) {
-        const std::size_t k = ClassOf(size);
-        if (!free_[k]) Refill(k);
-        TFree* block = free_[k];
-        free_[k] = block->next;
-        ++SlabOf(block).inUse;
-        return block;
-    }
-
-    void Give(void* pointer, std::size_t size) noexcept {
-        --SlabOf(pointer).inUse;
-        Push(pointer, ClassOf(size));
-    }
-
-    std::size_t KeptBytes() const noexcept { return slabs_.size() * SlabBytes; }
-
-    // Frees every slab none of whose blocks is in use.
-    void Release() noexcept {
-        const auto unused = [](const TSlabPointer& slab) { return slab->inUse == 0; };
-        if (std::none_of(slabs_.begin(), slabs_.end(), unused)) return;
-        for (TFree*& head : free_) {
-            TFree** link = &head;
-            while (*link) {
-                if (SlabOf(*link).inUse == 0) *link = (*link)->next;
-                else link = &(*link)->next;
-            }
-        }
-        std::erase_if(slabs_, unused);
-    }
-
-private:
-    struct TFree {
-        TFree* next;
-    };
-    static constexpr std::size_t SlabBytes = 64 * 1024;
-    // A slab starts with its count, its blocks after it; slabs are aligned
-    // on their size, so a block finds its slab by its address.
-    struct alignas(Step) TSlab {
-        std::size_t inUse = 0;
-    };
-    struct TFreeSlab {
-        void operator()(TSlab* slab) const noexcept { ::operator delete(slab, std::align_val_t{SlabBytes}); }
-    };
-    using TSlabPointer = std::unique_ptr<TSlab, TFreeSlab>;
-
-    static TSlab& SlabOf(void* block) noexcept {
-        return *reinterpret_cast<TSlab*>(reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t{SlabBytes - 1});
-    }
-
-    void Push(void* pointer, std::size_t k) noexcept {
-        auto* block = static_cast<TFree*>(pointer);
-        block->next = free_[k];
-        free_[k] = block;
-    }
-
-    void Refill(std::size_t k) {
-        const std::size_t bytes = k * Step;
-        TSlabPointer slab(new (::operator new(SlabBytes, std::align_val_t{SlabBytes})) TSlab);
-        char* blocks = reinterpret_cast<char*>(slab.get());
-        slabs_.push_back(std::move(slab));
-        for (std::size_t at = sizeof(TSlab); at + bytes <= SlabBytes; at += bytes) Push(blocks + at, k);
-    }
-
-    std::array<TFree*, Largest / Step + 1> free_{};
-    std::vector<TSlabPointer> slabs_;
-};
-
-TBoxPool& BoxPool() {
-    // Never destroyed: a box freed late in the thread's life still finds
-    // its list.
-    thread_local TBoxPool* pool = new TBoxPool;
-    return *pool;
-}
-#endif
-
-}  // namespace
-
-namespace detail {
-
-void* TakeBoxMemory(std::size_t size) {
-#if MIVO_BOX_POOL
-    if (size > 0 && size <= TBoxPool::Largest) return BoxPool().Take(size);
-#endif
-    return ::operator new(size);
-}
-
-void GiveBoxMemory(void* pointer, std::size_t size) noexcept {
-    if (!pointer) return;
-#if MIVO_BOX_POOL
-    if (size > 0 && size <= TBoxPool::Largest) {
-        BoxPool().Give(pointer, size);
-        return;
-    }
-#endif
-    ::operator delete(pointer, size);
-}
-
-void ReleaseUnusedBoxMemory() noexcept {
-#if MIVO_BOX_POOL
-    BoxPool().Release();
-#endif
-}
-
-std::size_t KeptBoxMemory() noexcept {
-#if MIVO_BOX_POOL
-    return BoxPool().KeptBytes();
-#else
-    return 0;
-#endif
-}
-
-}  // namespace detail
+// --- TBox -------------------------------------------------------------------------
 
 void* TBox::operator new(std::size_t size) { return detail::TakeBoxMemory(size); }
 
 void TBox::operator delete(void* pointer, std::size_t size) noexcept { detail::GiveBoxMemory(pointer, size); }
-
-// --- TBox -------------------------------------------------------------------------
 
 TBox::TBox(TRpt* element) : element_(element) {
     MIVO_ASSERT(element, "Creating TBox with nil TRpt");
@@ -193,25 +48,11 @@ TBox::TBox(const TBox& other, TCopy)
       element_(other.element_),
       pos_(other.pos_),
       size_(other.size_),
-      natural_(other.natural_),
-      formatter_(other.formatter_),
-      formatterChanges_(other.formatterChanges_) {}
-
-void TBox::SetElement(TRpt* element) {
-    MIVO_ASSERT(element, "Creating TBox with nil TRpt");
-    element_ = element;
-    formatter_ = nullptr;
-}
+      natural_(other.natural_) {}
 
 TFormatter& TBox::Formatter() const {
-    // Asked for at every step of measuring and drawing: the answer is kept
-    // until a report changes its formatter (TReport::FormatterChanges).
-    const std::uint32_t changes = TReport::FormatterChanges();
-    if (formatter_ && formatterChanges_ == changes) return *formatter_;
     MIVO_ASSERT(element_, "Creating TBox with nil TRpt");
-    formatter_ = &FormatterOf(*element_);
-    formatterChanges_ = changes;
-    return *formatter_;
+    return FormatterOf(*element_);
 }
 
 std::int32_t TBox::Right() const { return LastOf(pos_.X, size_.X); }
@@ -330,9 +171,9 @@ std::unique_ptr<TBox> TTextBox::Clone() const {
 std::string TTextBox::GetDisplayText() {
     TRptText& element = Text();
     std::string shown;
-    // A text of these classes is its stored text (no class expands it):
-    // the box's part of it is copied from there, not from a copy of it all.
-    if (typeid(element) == typeid(TRptText) || typeid(element) == typeid(TRptTree)) {
+    // A text known before formatting is its stored text: the box's part of
+    // it is copied from there, not from a copy of it all.
+    if (element.TextKnownBeforeFormatting()) {
         const std::string& text = element.RawText();
         shown = start_ > 1 || length_ >= 0 ? CopyTail(text, start_, length_) : text;
     } else {
@@ -352,23 +193,11 @@ void TTextBox::Measure() {
     formatter.PopReport();
 }
 
-namespace {
-
-// A paragraph's prefix or suffix (never among its children).
-bool IsParagraphAffix(const TRptText& text) {
-    auto* paragraph = dynamic_cast<const TRptParagraph*>(text.Owner());
-    if (!paragraph) return false;
-    return &text == paragraph->FirstPrefixIfAny() || &text == paragraph->NextPrefixIfAny() ||
-           &text == paragraph->LineSuffixIfAny() || paragraph->IsEmptyAffix(&text);
-}
-
-}  // namespace
-
 void TTextBox::Draw() {
     std::string text = GetDisplayText();
     // An empty prefix or suffix leaves no trace, so that a paragraph's line
     // draws what a line of the same texts draws.
-    if (text.empty() && IsParagraphAffix(Text())) return;
+    if (text.empty() && Text().LineAffix) return;
     if (Text().Clip) Formatter().TextRect(ContentRect(), BoundsRect(), text);
     else Formatter().TextOut(ContentRect(), text);
 }
@@ -739,117 +568,5 @@ void TPageBox::FinishPage() {
     MoveTo(pos_);
     Draw();
 }
-
-}  // namespace mivo
-
-namespace mivo {
-
-// --- bands of a box taller than a page --------------------------------------------------
-
-namespace {
-
-void RecordChildPositions(const TBox& box, std::vector<TPoint>& positions) {
-    auto* group = dynamic_cast<const TBoxGroup*>(&box);
-    if (!group) return;
-    for (int i = 0; i < group->Count(); ++i) {
-        if (const TBox* child = group->GetItem(i)) {
-            positions.push_back(child->Position());
-            RecordChildPositions(*child, positions);
-        }
-    }
-}
-
-void RestoreChildPositions(TBox& box, const std::vector<TPoint>& positions, std::size_t& next) {
-    auto* group = dynamic_cast<TBoxGroup*>(&box);
-    if (!group) return;
-    for (int i = 0; i < group->Count(); ++i) {
-        if (TBox* child = group->GetItem(i)) {
-            child->SetPosition(positions.at(next++));
-            RestoreChildPositions(*child, positions, next);
-        }
-    }
-}
-
-void CollectUncutRows(const TBox& box, std::int32_t offset, std::vector<std::pair<std::int32_t, std::int32_t>>& rows) {
-    if (dynamic_cast<const TTreeBox*>(&box)) return;
-    if (auto* group = dynamic_cast<const TBoxGroup*>(&box)) {
-        for (int i = 0; i < group->Count(); ++i)
-            if (const TBox* child = group->GetItem(i)) CollectUncutRows(*child, CheckedAdd(offset, child->Top()), rows);
-        return;
-    }
-    const std::int32_t top = CheckedAdd(offset, box.ContentOffset(VertAxis));
-    if (box.NaturalHeight() > 0) rows.emplace_back(top, CheckedAdd(top, box.NaturalHeight() - 1));
-}
-
-// Paints what of the box lies between the absolute rows top..bottom.
-void PaintRows(TBox& box, std::int32_t top, std::int32_t bottom) {
-    TFormatter& formatter = box.Formatter();
-    if (auto* tree = dynamic_cast<TTreeBox*>(&box)) {
-        formatter.PushReport(tree->Element());
-        tree->DrawRows(top, bottom);
-        formatter.PopReport();
-        return;
-    }
-    if (auto* group = dynamic_cast<TBoxGroup*>(&box)) {
-        formatter.PushReport(group->Element());
-        for (int i = 0; i < group->Count(); ++i)
-            if (TBox* child = group->GetItem(i)) PaintRows(*child, top, bottom);
-        formatter.PopReport();
-        return;
-    }
-    if (box.ContentTop() >= top && box.ContentBottom() <= bottom) box.Paint();
-}
-
-}  // namespace
-
-std::vector<TPoint> RecordPositions(const TBox& box) {
-    std::vector<TPoint> positions{box.Position()};
-    RecordChildPositions(box, positions);
-    return positions;
-}
-
-std::vector<std::pair<std::int32_t, std::int32_t>> UncutRows(const TBox& box) {
-    std::vector<std::pair<std::int32_t, std::int32_t>> rows;
-    if (auto* group = dynamic_cast<const TBoxGroup*>(&box)) {
-        for (int i = 0; i < group->Count(); ++i)
-            if (const TBox* child = group->GetItem(i)) CollectUncutRows(*child, child->Top(), rows);
-    }
-    return rows;
-}
-
-std::int32_t BandCut(const std::vector<std::pair<std::int32_t, std::int32_t>>& rows, std::int32_t from,
-                     std::int32_t limit) {
-    // Move the cut up to the top of every row it goes through, until it
-    // goes through none.
-    std::int32_t cut = limit;
-    for (bool moved = true; moved && cut > from;) {
-        moved = false;
-        for (const auto& [top, bottom] : rows) {
-            if (top < cut && bottom >= cut) {
-                cut = top;
-                moved = true;
-            }
-        }
-    }
-    return cut;
-}
-
-TBandBox::TBandBox(TBox& whole, std::int32_t top, std::int32_t height,
-                   std::shared_ptr<const std::vector<TPoint>> positions)
-    : TBox(whole.Element()), whole_(whole), top_(top), positions_(std::move(positions)) {
-    VertPlacement = plStart;
-    pos_ = TPoint{positions_->at(0).X, 0};
-    size_ = TPoint{whole.Width(), height};
-    natural_ = size_;
-}
-
-void TBandBox::MoveTo(TPoint point) {
-    pos_ = point;
-    std::size_t next = 1;
-    RestoreChildPositions(whole_, *positions_, next);
-    whole_.MoveTo(TPoint{point.X, CheckedSub(point.Y, top_)});
-}
-
-void TBandBox::Draw() { PaintRows(whole_, Top(), CheckedAdd(Top(), Height() - 1)); }
 
 }  // namespace mivo

@@ -10,43 +10,33 @@
 // (Right = Left + Width - 1). Positions are relative to the parent box
 // until the page is finished (MoveTo), then absolute. Layout arithmetic
 // raises "Integer overflow" instead of wrapping.
+//
+// What boxes promise, and what they ask:
+// - A box lives only during its formatting run: its memory is the run's
+//   (BoxPool.h), and it must be freed before the run ends. Nothing keeps a
+//   box between runs; what must outlive a run (a table's column geometry)
+//   is kept as plain numbers by the element.
+// - A box knows its element only through the element interface (Elements.h,
+//   Groups.h), and its formatter through its element: the element's report
+//   must stay attached to the formatter while the box measures or draws.
+// - The element and its texts must not change while its box exists.
+// - Boxes of a group are owned by it, except on the page box, which only
+//   refers to boxes owned by the formatter or the report's box tree.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "reports/BoxPool.h"
 #include "reports/Measures.h"
 
 namespace mivo {
-
-namespace detail {
-
-// The memory of boxes and of their lists of children (TBox::operator new).
-void* TakeBoxMemory(std::size_t bytes);
-void GiveBoxMemory(void* pointer, std::size_t bytes) noexcept;
-// Gives the memory kept for boxes back when no box is left (the formatter
-// calls it at the end of every run).
-void ReleaseUnusedBoxMemory() noexcept;
-// The bytes kept for boxes, in use or free.
-std::size_t KeptBoxMemory() noexcept;
-
-template <class T>
-struct TBoxAllocator {
-    using value_type = T;
-    TBoxAllocator() = default;
-    template <class U>
-    TBoxAllocator(const TBoxAllocator<U>&) {}
-    T* allocate(std::size_t n) { return static_cast<T*>(TakeBoxMemory(n * sizeof(T))); }
-    void deallocate(T* pointer, std::size_t n) noexcept { GiveBoxMemory(pointer, n * sizeof(T)); }
-    friend bool operator==(const TBoxAllocator&, const TBoxAllocator&) { return true; }
-};
-
-}  // namespace detail
 
 class TBoxGroup;
 class TDeferredBox;
@@ -68,15 +58,15 @@ public:
     TBox(const TBox&) = delete;
     TBox& operator=(const TBox&) = delete;
 
-    // A long report makes and frees boxes by the hundred thousand, chunk
-    // after chunk: they come from free lists of their sizes, which keep the
-    // memory for the next ones, rather than from the general allocator one
-    // by one (under the address sanitizer they do come from it).
+    // From the run's pool (BoxPool.h). Its blocks are aligned as the
+    // general allocator's are: a box class aligned beyond that does not
+    // compile (its new would take the alignment).
     static void* operator new(std::size_t size);
     static void operator delete(void* pointer, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t alignment) = delete;
+    static void operator delete(void* pointer, std::size_t size, std::align_val_t alignment) noexcept = delete;
 
     TRpt* Element() const { return element_; }
-    void SetElement(TRpt* element);
     // The formatter of the element's report; boxes exist only while a
     // formatter works on the report.
     TFormatter& Formatter() const;
@@ -166,19 +156,11 @@ protected:
     // For Clone: the fields of `other`.
     struct TCopy {};
     TBox(const TBox& other, TCopy);
-    // The element went away: its formatter is no longer known.
-    void SetElementGone() { formatter_ = nullptr; }
 
     TRpt* element_;
     TPoint pos_;
     TPoint size_;
     TPoint natural_;
-
-private:
-    // The element's formatter as last found, while no report has changed
-    // its formatter since.
-    mutable TFormatter* formatter_ = nullptr;
-    mutable std::uint32_t formatterChanges_ = 0;
 };
 
 // The box of a bare element, an empty fill: it measures 0 x 0 and shows
@@ -212,10 +194,7 @@ private:
     TLinerBox* partnerBox_ = nullptr;
     friend class TRptLiner;
     // The liner is being freed before its box.
-    void DetachLiner() {
-        element_ = nullptr;
-        SetElementGone();
-    }
+    void DetachLiner() { element_ = nullptr; }
 };
 
 // A text, or the part of it from Start (1-based characters) for Length
@@ -355,7 +334,9 @@ protected:
     // A child that the group does not own (the page box's children belong
     // to the report's box tree or to the formatter).
     void AddReference(TBox& box);
-    void Clear() { items_.clear(); }
+    // Empties the list and gives its memory back (the page box's list lives
+    // longer than the run whose memory it takes).
+    void Clear() { decltype(items_)().swap(items_); }
     // ResetPositions, Stretch, AlignCross, PlaceChildren.
     void Relayout();
 
@@ -425,9 +406,13 @@ private:
     bool forcedBreak_ = false;
 };
 
-// A box standing for another one that is only measured, never drawn: it
-// keeps the placement, page-break mode, size, natural size and line count
-// of the box it was made from, whatever its group does with it.
+// A box standing for another one in a box that is only measured, never
+// drawn. It starts as a copy of the geometry of the box it was made from
+// (placement, alignment, page-break mode, position, size and natural
+// size) and keeps its line count; measuring it changes nothing, so its
+// group lays it out as it would lay out that box. What the group then does
+// to its size and position it takes, as that box would; it holds no
+// children and draws nothing.
 class TStandInBox : public TBox {
 public:
     explicit TStandInBox(const TBox& box);
@@ -440,38 +425,6 @@ public:
 private:
     int lines_;
 };
-
-// A band across a box too tall for a page (a table row of many lines): the
-// rows of the box from `top` (relative to the box) for `height` units,
-// placed and drawn as a box of its own on a page. It draws what lies in the
-// band, tree lines cut to it. The box stays with its owner; the bands of
-// one box share the record of the positions of its children in their
-// parents (RecordPositions), so that each band can place it anew.
-class TBandBox : public TBox {
-public:
-    // `positions`: RecordPositions of the whole box, its own first.
-    TBandBox(TBox& whole, std::int32_t top, std::int32_t height,
-             std::shared_ptr<const std::vector<TPoint>> positions);
-    void Measure() override { natural_ = size_; }
-    void MoveTo(TPoint point) override;
-    void Draw() override;
-
-private:
-    TBox& whole_;
-    std::int32_t top_;
-    std::shared_ptr<const std::vector<TPoint>> positions_;
-};
-
-// The positions of the box and of every box below it, in pre-order.
-std::vector<TPoint> RecordPositions(const TBox& box);
-// The rows (top, bottom) of the content of every box below `box` that
-// cannot be cut (all but groups and tree prefixes), relative to its top.
-std::vector<std::pair<std::int32_t, std::int32_t>> UncutRows(const TBox& box);
-// The lowest height at most `limit` at which the box can be cut without
-// cutting through any of `rows` (UncutRows); `from` or less when no such
-// height lies above `limit` beyond `from`.
-std::int32_t BandCut(const std::vector<std::pair<std::int32_t, std::int32_t>>& rows, std::int32_t from,
-                     std::int32_t limit);
 
 // The page being filled by a formatter. Its children are not owned.
 class TPageBox : public TVerticalBox {

@@ -198,11 +198,8 @@ std::string TreeContinuation(const std::string& keys) {
 
 TRptField::TRptField(TRpt* owner) : TRptText(owner) {}
 
-TRptField::~TRptField() = default;
-
-void TRptField::SetBox(std::unique_ptr<TTextBox> box) {
-    box_ = std::move(box);
-    if (box_) box_->SetElement(this);
+bool TRptText::IsBlankSpace() const {
+    return TextKnownBeforeFormatting() && std::all_of(text_.begin(), text_.end(), [](char c) { return c == ' '; });
 }
 
 std::unique_ptr<TBox> TRptDraw::CreateBox() { return std::make_unique<TDrawBox>(this); }

@@ -60,6 +60,15 @@ public:
     // the formatter's report stack (a report, a section or a table).
     virtual std::int32_t BoxPageBreakMode() const { return 0; }
     virtual bool SetsContext() const { return false; }
+    // Its text is known before formatting: it is the stored text, the same
+    // whenever it is asked for (a plain text, a tree prefix, a column
+    // heading), where a macro's changes from page to page. Elements
+    // without a text answer false; a class that makes its text when asked
+    // (GetText) must answer false.
+    virtual bool TextKnownBeforeFormatting() const { return false; }
+    // The element shows blank space only (blanks, or groups of nothing
+    // else), which never starts a page (TFormatter::IsBlankSpace).
+    virtual bool IsBlankSpace() const { return false; }
 
     // Fonts and pens. Setting copies the given value (null: none of its
     // own); the effective one is the own one, else the owner's effective
@@ -181,12 +190,18 @@ public:
     const std::string& RawText() const { return text_; }
 
     bool Clip = false;
+    // A paragraph's line prefix or suffix (TRptParagraph): where it is
+    // empty its box draws nothing at all.
+    bool LineAffix = false;
     // In a line given a width too small for its texts, this one is shown
     // shortened, an ellipsis in place of its start, so that its end (the
     // file's own name in a long path) stays in view.
     bool ShortenAtStart = false;
 
     std::unique_ptr<TBox> CreateBox() override;
+    bool TextKnownBeforeFormatting() const override { return true; }
+    // A text known before formatting of blanks only.
+    bool IsBlankSpace() const override;
 
 protected:
     std::string text_;
@@ -202,6 +217,7 @@ public:
     using TRptText::TRptText;
     const char* ClassName() const override { return "TRptMacro"; }
     std::string GetText() override;
+    bool TextKnownBeforeFormatting() const override { return false; }
 };
 
 // A tree-line prefix over the key characters of Graphics.h. Stretches
@@ -211,6 +227,8 @@ public:
     explicit TRptTree(TRpt* owner);
     const char* ClassName() const override { return "TRptTree"; }
     std::unique_ptr<TBox> CreateBox() override;
+    // Tree lines join the rows above and below: never blank space.
+    bool IsBlankSpace() const override { return false; }
 
     // The item has inputs in the rows below it: beside the lines of its row
     // under its name, a line runs down to them from the first cell after
@@ -223,21 +241,12 @@ public:
 // sibling, a corner's ends at its item), blanks elsewhere.
 std::string TreeContinuation(const std::string& keys);
 
-// A table column. Its heading box, made when the table's columns are
-// computed, gives the column's width and position.
+// A table column: its heading text, measures and placement. The table
+// keeps the column's width and position (TRptTable::ComputeColumns).
 class TRptField : public TRptText {
 public:
     explicit TRptField(TRpt* owner);
-    ~TRptField() override;
     const char* ClassName() const override { return "TRptField"; }
-
-    TTextBox* HeadingBox() const { return box_.get(); }
-    // Frees the previous heading box and makes the field the new box's
-    // element.
-    void SetBox(std::unique_ptr<TTextBox> box);
-
-private:
-    std::unique_ptr<TTextBox> box_;
 };
 
 // An owner-drawn graphic: the formatter calls the callback with its

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/RunTime.h"
+#include "reports/Bands.h"
 #include "reports/Elements.h"
 #include "reports/Report.h"
 
@@ -285,27 +286,8 @@ bool TFormatter::HasForcedBreakInside(const TBox& box) const {
     return false;
 }
 
-namespace {
-
-// Texts of blanks only, and groups of nothing else (a macro's text is not
-// known before it is expanded, so it is never blank).
-bool IsBlankElement(const TRpt& element) {
-    if (auto* text = dynamic_cast<const TRptText*>(&element)) {
-        if (dynamic_cast<const TRptMacro*>(&element) || dynamic_cast<const TRptTree*>(&element)) return false;
-        const std::string& t = text->RawText();
-        return std::all_of(t.begin(), t.end(), [](char c) { return c == ' '; });
-    }
-    auto* group = dynamic_cast<const TRptGroup*>(&element);
-    if (!group || dynamic_cast<const TRptCell*>(&element) || dynamic_cast<const TRptSection*>(&element)) return false;
-    for (int i = 0; i < group->Count(); ++i)
-        if (!IsBlankElement(*group->GetItem(i))) return false;
-    return true;
-}
-
-}  // namespace
-
 bool TFormatter::IsBlankSpace(const TBox& box) {
-    return dynamic_cast<const TRptHorizontalGroup*>(box.Element()) != nullptr && IsBlankElement(*box.Element());
+    return dynamic_cast<const TRptHorizontalGroup*>(box.Element()) != nullptr && box.Element()->IsBlankSpace();
 }
 
 void TFormatter::FlowBox(TBox& box) {
@@ -401,13 +383,13 @@ void TFormatter::ResetRunState() {
 
 void TFormatter::Run() {
     aborted_ = false;
+    // The run's boxes take their memory from its pool, which goes with the
+    // run (declared first, so that it outlives every box of the run).
+    TBoxPool boxMemory;
+    const TBoxPool::TScope boxMemoryScope(boxMemory);
     struct ResetOnExit {
         TFormatter& formatter;
-        ~ResetOnExit() {
-            formatter.ResetRunState();
-            // The run's boxes are gone by now: their memory goes back.
-            detail::ReleaseUnusedBoxMemory();
-        }
+        ~ResetOnExit() { formatter.ResetRunState(); }
     } reset{*this};
     // Cells are measured once for the whole run: the deferred boxes are
     // built again during the flow.

@@ -15,6 +15,10 @@ TRptGroup::TRptGroup(TRpt* owner) : TRpt(owner) { height_ = NaturalSize; }
 
 TRptGroup::~TRptGroup() = default;
 
+bool TRptGroup::IsBlankSpace() const {
+    return std::all_of(children_.begin(), children_.end(), [](const auto& child) { return child->IsBlankSpace(); });
+}
+
 TRpt* TRptGroup::GetItem(int index) const { return At(children_, index).get(); }
 
 namespace {

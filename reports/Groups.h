@@ -48,6 +48,8 @@ public:
     std::int32_t PageBreakMode = pbKeepTogether;
     TBuildItemEvent OnBuildItem;
     std::int32_t BoxPageBreakMode() const override { return PageBreakMode; }
+    // Children that are all blank space (none at all included).
+    bool IsBlankSpace() const override;
 
     virtual std::uint8_t Orientation() const = 0;
     int Count() const { return static_cast<int>(children_.size()); }

@@ -1,6 +1,6 @@
 // Widths of report elements remembered while a formatter runs over its
 // report, so that the layout may ask for a cell's width as often as it
-// needs (column widths, column floors, chunks of columns, boxes built again
+// needs (column widths, least widths, chunks of columns, boxes built again
 // during the page flow) and the cell is measured once. Outside a run
 // nothing is remembered: the element tree may change between runs, and
 // other formatters measure in other units.
@@ -35,7 +35,7 @@ private:
 
 class TWidthCache {
 public:
-    enum TKind { wkNatural, wkMinimum, wkWord };
+    enum TKind { wkNatural, wkLeast, wkWord };
 
     TWidthCache() = default;
     ~TWidthCache() { Stop(); }

@@ -345,12 +345,12 @@ TEST(Assertions, FixedTexts) {
     EXPECT_EQ(AssertionText([&] { TRptCell cell(nullptr); }), "Owner of TRptCell must be TRptRow");
     EXPECT_EQ(AssertionText([&] { TRptRow r(&report); }), "Owner of TRptRow must be TRptTable");
     EXPECT_EQ(AssertionText([] { TBox box(nullptr); }), "Creating TBox with nil TRpt");
-    // The message carries the module and line.
+    // The message carries the source file and line.
     try {
         row->NewMultiCell(0);
         FAIL();
     } catch (const EAssertionFailed& e) {
-        EXPECT_NE(e.Message().find("(Report.cpp, line "), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("(Table.cpp, line "), std::string::npos) << e.Message();
     }
 }
 

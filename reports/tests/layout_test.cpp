@@ -392,11 +392,11 @@ TEST(Tables, GivenAWidthTooSmallParagraphColumnsNarrowWidestFirst) {
     EXPECT_GE(table->GetColumnWidth(1), 1);
 }
 
-TEST(Tables, ColumnFitKeepsWordsThenWordsBelowTheHeadingThenFloors) {
+TEST(Tables, ColumnFitKeepsWordsThenWordsBelowTheHeadingThenLeastWidths) {
     struct Case {
         const char* what;
         std::vector<std::int32_t> widths;
-        std::vector<TColumnLimits> limits;  // words, body words, least, most, last resort
+        std::vector<TColumnLimits> limits;  // words, body words, least, most, least unwrapped
         std::int32_t room;
         std::vector<std::int32_t> fitted;
     } cases[] = {
@@ -404,8 +404,8 @@ TEST(Tables, ColumnFitKeepsWordsThenWordsBelowTheHeadingThenFloors) {
         {"every word keeps its width", {30, 20}, {{10, 6, 4, 30}, {8, 8, 4, 20}}, 40, {20, 20}},
         {"heading words break first", {30, 20}, {{10, 6, 4, 30}, {8, 8, 4, 20}}, 16, {8, 8}},
         {"then any word, widest first", {30, 20}, {{10, 6, 4, 30}, {8, 8, 4, 20}}, 11, {5, 5}},
-        {"floors that do not fit give way, widest first", {30, 20}, {{10, 6, 6, 30}, {8, 8, 3, 20}}, 7, {4, 3}},
-        {"never below the last resort", {30, 20}, {{10, 6, 4, 30, 4}, {8, 8, 4, 20, 4}}, 5, {4, 4}},
+        {"least widths that do not fit give way, widest first", {30, 20}, {{10, 6, 6, 30}, {8, 8, 3, 20}}, 7, {4, 3}},
+        {"never below the least unwrapped width", {30, 20}, {{10, 6, 4, 30, 4}, {8, 8, 4, 20, 4}}, 5, {4, 4}},
         {"a tree column keeps to its share", {30, 5}, {{12, 12, 4, 15}, {5, 5, 4, 5}}, 30, {15, 5}},
         {"fixed width", {30, 20}, {{30, 30, 30, 30}, {8, 8, 4, 20}}, 40, {30, 10}},
     };
@@ -698,11 +698,9 @@ TEST(ChunkedSections, TheFlowHoldsTheBoxesOfOneChunkAtATime) {
         keptDuringRun = std::max(keptDuringRun, detail::KeptBoxMemory());
     };
     r.formatter.Run();
-    // The memory the boxes took goes back after the run (where boxes have
-    // a pool of their own: not under the address sanitizer).
-    if (keptDuringRun > 0) {
-        EXPECT_LT(detail::KeptBoxMemory(), keptDuringRun);
-    }
+    // The boxes take the run's memory, which goes with the run.
+    EXPECT_GT(keptDuringRun, 0u);
+    EXPECT_EQ(detail::KeptBoxMemory(), 0u);
 
     EXPECT_GT(r.formatter.PageCount(), 8);
     EXPECT_LE(count.most, 2);
@@ -736,9 +734,12 @@ namespace {
 
 // A text of another class than TRptText: a cell holding it is built anew
 // in every chunk, never copied.
+// A text whose class does not promise that its text is known before
+// formatting: the cells holding it are built anew in every chunk.
 class TOtherText : public TRptText {
 public:
     using TRptText::TRptText;
+    bool TextKnownBeforeFormatting() const override { return false; }
 };
 
 // A chunked section of tree items with names that wrap in the key column,

@@ -329,6 +329,33 @@ TEST_F(LongNames, NameHeadingsAndPlainTablesStayOnThePaper) {
     }
 }
 
+// Options named in 6, 24 and 60 characters in turn beside a tree of some
+// 200 rows: the chunks of the comparison fit differently many options, but
+// the key columns (the tree and the first option) keep one width in every
+// chunk, so the tree stays put and the first option's heading starts at
+// the same column in every chunk.
+TEST_F(LongNames, KeyColumnsKeepTheirPlaceFromChunkToChunk) {
+    auto model = LongNameModel({TScript::Latin, 20, 6, 2, 70, 40, ""});
+    for (int o = 0; o < model->OptionCount(); ++o) {
+        std::string name = "Opt" + std::to_string(o);
+        const std::size_t length = o % 3 == 0 ? 6 : o % 3 == 1 ? 24 : 60;
+        while (name.size() < length) name += " x";
+        model->SetOptionName(o, name.substr(0, length));
+    }
+    std::vector<int> options(static_cast<std::size_t>(model->OptionCount()));
+    for (int o = 0; o < model->OptionCount(); ++o) options[static_cast<std::size_t>(o)] = o;
+    auto report = BuildComparisonReport(model.get(), options, ReportFont(), ReportPen());
+    std::set<std::size_t> firstOption;
+    int chunks = 0;
+    for (const std::string& row : Lines(AsText(*report, {80, 0}))) {
+        if (!row.starts_with("Attribute")) continue;
+        ++chunks;
+        firstOption.insert(DisplayColumns(row.substr(0, row.find("Opt0 "))));
+    }
+    EXPECT_GE(chunks, 10);
+    EXPECT_EQ(firstOption.size(), 1u);
+}
+
 // A description of some 1,500 words beside an attribute with an input: the
 // row is taller than a page. It goes on over the next pages, nothing below
 // the foot of the printable area, and every word is there.

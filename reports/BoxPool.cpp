@@ -1,0 +1,129 @@
+#include "reports/BoxPool.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "model/Sanitizers.h"
+
+namespace mivo {
+
+namespace {
+
+thread_local TBoxPool* currentPool = nullptr;
+
+}  // namespace
+
+TBoxPool::TBoxPool() : owner_(std::this_thread::get_id()) {}
+
+TBoxPool::~TBoxPool() {
+    CheckOwnerThread();
+    // A box still alive here would be left pointing into freed memory.
+    if (inUse_ != 0) {
+        std::fprintf(stderr, "Box memory still in use at the end of its run: %zu blocks\n", inUse_);
+        std::abort();
+    }
+    for (std::uintptr_t slab : slabs_) {
+        UnpoisonMemory(reinterpret_cast<void*>(slab), SlabBytes);
+        ::operator delete(reinterpret_cast<void*>(slab), std::align_val_t{SlabBytes});
+    }
+}
+
+void TBoxPool::CheckOwnerThread() const noexcept {
+    if (std::this_thread::get_id() != owner_) {
+        // Two threads on one pool would corrupt its free lists.
+        std::fputs("Box memory used on a thread other than its run's\n", stderr);
+        std::abort();
+    }
+}
+
+void* TBoxPool::Take(std::size_t bytes) {
+    CheckOwnerThread();
+    const std::size_t k = ClassOf(bytes);
+    if (!free_[k].head) Refill(k);
+    void* block = Pop(k);
+    UnpoisonMemory(block, k * Step);
+    ++inUse_;
+    return block;
+}
+
+void TBoxPool::Give(void* block, std::size_t bytes) noexcept {
+    CheckOwnerThread();
+    --inUse_;
+    Push(block, ClassOf(bytes));
+}
+
+bool TBoxPool::Owns(const void* block) const noexcept {
+    const auto slab = reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t{SlabBytes - 1};
+    return std::binary_search(slabs_.begin(), slabs_.end(), slab);
+}
+
+// A free block holds the link to the next; under AddressSanitizer the
+// block is poisoned but for the moment the link is read or written, and
+// freed blocks join the end of their list (reused last).
+void TBoxPool::Push(void* block, std::size_t k) noexcept {
+    auto* item = static_cast<TFree*>(block);
+    UnpoisonMemory(item, sizeof(TFree));
+    item->next = nullptr;
+    TFreeList& list = free_[k];
+    if constexpr (UnderAddressSanitizer) {
+        if (list.tail) {
+            UnpoisonMemory(list.tail, sizeof(TFree));
+            list.tail->next = item;
+            PoisonMemory(list.tail, sizeof(TFree));
+        } else {
+            list.head = item;
+        }
+        list.tail = item;
+    } else {
+        item->next = list.head;
+        list.head = item;
+    }
+    PoisonMemory(item, k * Step);
+}
+
+void* TBoxPool::Pop(std::size_t k) noexcept {
+    TFreeList& list = free_[k];
+    TFree* item = list.head;
+    UnpoisonMemory(item, sizeof(TFree));
+    list.head = item->next;
+    if (!list.head) list.tail = nullptr;
+    return item;
+}
+
+void TBoxPool::Refill(std::size_t k) {
+    const std::size_t bytes = k * Step;
+    char* slab = static_cast<char*>(::operator new(SlabBytes, std::align_val_t{SlabBytes}));
+    const auto address = reinterpret_cast<std::uintptr_t>(slab);
+    slabs_.insert(std::upper_bound(slabs_.begin(), slabs_.end(), address), address);
+    for (std::size_t at = 0; at + bytes <= SlabBytes; at += bytes) Push(slab + at, k);
+}
+
+TBoxPool::TScope::TScope(TBoxPool& pool) : previous_(currentPool) { currentPool = &pool; }
+
+TBoxPool::TScope::~TScope() { currentPool = previous_; }
+
+TBoxPool* TBoxPool::Current() noexcept { return currentPool; }
+
+namespace detail {
+
+void* TakeBoxMemory(std::size_t bytes) {
+    if (TBoxPool* pool = currentPool; pool && bytes > 0 && bytes <= TBoxPool::Largest) return pool->Take(bytes);
+    return ::operator new(bytes);
+}
+
+void GiveBoxMemory(void* pointer, std::size_t bytes) noexcept {
+    if (!pointer) return;
+    if (TBoxPool* pool = currentPool; pool && bytes > 0 && bytes <= TBoxPool::Largest && pool->Owns(pointer)) {
+        pool->Give(pointer, bytes);
+        return;
+    }
+    ::operator delete(pointer, bytes);
+}
+
+std::size_t KeptBoxMemory() noexcept { return currentPool ? currentPool->KeptBytes() : 0; }
+
+}  // namespace detail
+
+}  // namespace mivo
