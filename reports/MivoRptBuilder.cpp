@@ -74,6 +74,9 @@ std::unique_ptr<TReport> TReportContext::NewModelReport(const std::string& fileN
     auto report = std::make_unique<TReport>();
     report->SetFont(font);
     report->SetPen(pen);
+    // The title names the printed document (a PDF's title): the model's
+    // name, or its file where the model has none.
+    report->SetTitle(Model().GetName().empty() ? fileName : Model().GetName());
     report_ = report.get();
 
     TRptHVGroup& header = report->Header();
