@@ -18,8 +18,6 @@
 // PREFIX.dump. The report's clock stands still while saving, so that the
 // outputs of two runs are the same. REPORT_LARGE_PAGINATE_ONLY skips the
 // text (to profile the pagination alone).
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,43 +38,21 @@
 #include "reports/PrintFormatter.h"
 #include "reports/Reports.h"
 
+#include "bench/ReportBenchKit.h"
+
 namespace {
 
 using namespace mivo;
+using namespace mivo::bench;
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// Processor time of the process so far (user and system), which a busy
-// machine disturbs less than the wall time.
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;  // kilobytes on Linux
-}
 
 std::string Named(const std::string& base, bool longNames, std::size_t length) {
     std::string name = base;
     if (longNames)
         while (name.size() < length) name += " and more of the same";
     return longNames ? name.substr(0, length) : name;
-}
-
-TMivoAttribute* AddAttribute(TMivoAttribute* parent, const std::string& name, int values) {
-    static const char* names[] = {"poor", "fair", "good", "very good", "excellent"};
-    auto scale = std::make_unique<TMivoDiscreteScale>();
-    for (int v = 0; v < values; ++v) scale->AddValue(names[v]);
-    scale->DefaultBounds();
-    auto attribute = std::make_unique<TMivoAttribute>(name);
-    attribute->SetScale(std::move(scale));
-    return parent->AddInput(std::move(attribute));
 }
 
 // The model with its options; every attribute gets a value (now and then a
@@ -111,15 +87,6 @@ std::unique_ptr<TMivoModel> BuildModel(int options, bool longNames) {
     }
     return model;
 }
-
-// The main window as the report builders see it: one model window, no
-// charts.
-class TBenchHost : public TReportHost {
-public:
-    bool HasActiveModelWindow() const override { return true; }
-    std::string ActiveFileName() const override { return "/home/user/models/large.mvo"; }
-    TChartPanel* ChartPanel(TChartId) const override { return nullptr; }
-};
 
 std::unique_ptr<TReport> BuildReport(TMivoModel& model, bool comparison) {
     TFont font;
@@ -200,7 +167,7 @@ int main(int argc, char** argv) {
     const int options = argc > 2 ? std::max(2, std::atoi(argv[2])) : 500;
     const bool longNames = argc > 3 && std::strcmp(argv[3], "long") == 0;
 
-    TBenchHost host;
+    bench::TBenchHost host("/home/user/models/large.mvo");
     SetReportHost(&host);
     // Saved output is compared between runs: the report's time stands still.
     if (std::getenv("REPORT_LARGE_SAVE")) SetReportClock([] { return TDateTime{}; });

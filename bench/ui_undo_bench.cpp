@@ -5,7 +5,8 @@
 // (every Add takes a model undo point), and undoes and redoes a few steps.
 // Printed: the process's resident memory after opening and after every
 // edit, its peak after 8 and after 20 edits, the time of every Add, Undo
-// and Redo, and the memory the model history holds. Goals on the model of
+// and Redo, the memory the model history holds, and the time of a Save
+// (the window's, and the model file writer's alone). Goals on the model of
 // 5,461 attributes by 2,000 options: the process stays under 1 GB after 20
 // edits, an Add takes at most 1 s.
 //
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -28,6 +30,7 @@
 #include "desktop/ModelForm.h"
 #include "desktop/TreePage.h"
 #include "model/MivoAttribute.h"
+#include "model/MivoFile.h"
 #include "model/MivoModel.h"
 #include "platform/ScriptedPrompts.h"
 
@@ -98,6 +101,19 @@ int main(int argc, char* argv[]) {
     const auto stats = model.Statistics();
     std::printf("%d attributes x %d options; open %.0f ms (cpu %.0f ms), resident %.0f MB (peak %.0f MB)\n",
                 stats.Attributes, model.OptionCount(), open.Wall, open.Cpu, StatusMb("VmRSS"), StatusMb("VmHWM"));
+    // Save, as the window's Save As writes a native file, and the model
+    // file writer alone, to a scratch file beside the temporary files.
+    {
+        const std::string scratch = (std::filesystem::temp_directory_path() / "mivo-undo-bench-save.mvo").string();
+        TTimes writer = Millis([&] { SaveToFile(model, scratch); });
+        prompts.ExpectSaveFile(TFileAnswer{scratch, 1});
+        prompts.ExpectMessage(TMsgAnswer::Yes);  // the file exists: overwrite
+        const TTimes window = Millis([&] { form->Files().SaveModelAs(); });
+        std::printf("save: window %.0f ms (cpu %.0f ms), model file writer %.0f ms (cpu %.0f ms), %.0f MB\n",
+                    window.Wall, window.Cpu, writer.Wall, writer.Cpu,
+                    static_cast<double>(std::filesystem::file_size(scratch)) / 1e6);
+        std::filesystem::remove(scratch);
+    }
     const auto held = [&] {
         std::size_t bytes = 0;
         const TModelUndoHistory& history = form->State().ModelUndo();

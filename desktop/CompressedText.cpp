@@ -89,10 +89,18 @@ TCompressedText::TReader::TReader(const TCompressedText& text) : text_(text) {
 TCompressedText::TReader::~TReader() = default;
 
 void TCompressedText::TReader::Damaged(const std::string& why) {
-    throw EMivoError(Format(SCompressedTextDamaged, why));
+    damage_ = Format(SCompressedTextDamaged, why);
+    throw EMivoError(damage_);
+}
+
+void TCompressedText::TReader::ReadToEnd() {
+    char buffer[16384];
+    while (Read(buffer, sizeof buffer) > 0) {
+    }
 }
 
 std::size_t TCompressedText::TReader::Read(char* buffer, std::size_t size) {
+    if (!damage_.empty()) throw EMivoError(damage_);
     const std::size_t got = text_.compressed_ ? ReadCompressed(buffer, size) : ReadPlain(buffer, size);
     out_ += got;
     if (out_ > text_.text_size_) Damaged("it is longer than the text stored");

@@ -60,9 +60,15 @@ public:
         // Puts the next bytes into `buffer`, at most `size`; 0 at the end.
         std::size_t Read(char* buffer, std::size_t size);
 
+        // Reads what is left of the text, discarding it, so that damage at
+        // its end (a checksum, a cut) is found also when the reader of the
+        // text stopped early or failed. Raises as Read does; once damage was
+        // found, raises that damage again.
+        void ReadToEnd();
+
     private:
         struct TContext;
-        [[noreturn]] static void Damaged(const std::string& why);
+        [[noreturn]] void Damaged(const std::string& why);
         std::size_t ReadPlain(char* buffer, std::size_t size);
         std::size_t ReadCompressed(char* buffer, std::size_t size);
 
@@ -71,6 +77,7 @@ public:
         std::size_t in_ = 0;   // bytes of the stored form read
         std::size_t out_ = 0;  // bytes of the text given
         bool frame_done_ = false;
+        std::string damage_;   // the damage found, once found
     };
 
     static TCompressedText Compress(std::string_view text);

@@ -96,7 +96,9 @@ TFileCommands::TFileCommands(TModelWindowState& state, TModelWindowEvents& event
                            {"Zut ASCII Interchange (*.wox)", "*.wox"},
                            {"Mivo version 1 (*.mvo)", "*.mvo"},
                            {"All files (*.*)", "*.*"}})),
-      save_opt_dialog_(Dialog("Export options", "dat", {{"Tab-delimited", "*.*"}, {"Comma-separated (CSV)", "*.*"}})),
+      // A name typed without an extension is named for the chosen type.
+      save_opt_dialog_(Dialog("Export options", "dat",
+                              {{"Tab-delimited", "*.*", "dat"}, {"Comma-separated (CSV)", "*.*", "csv"}})),
       open_opt_dialog_(Dialog("Import options", "", {{"Tab-delimited", "*.*"}, {"Comma separated (CSV)", "*.*"}})),
       save_fnc_dialog_(Dialog("Export function", "dat", {{"Tab-delimited", "*.*"}})),
       open_fnc_dialog_(Dialog("Import function", "dat", {{"Tab-delimited", "*.*"}})),
@@ -132,7 +134,7 @@ bool TFileCommands::MayWrite(const std::string& fileName) {
 bool TFileCommands::MayExportPelk(const std::string& fileName) {
     const TPelkLosses losses = PelkLosses(state_.Model());
     if (!losses.Any()) return true;
-    return Confirm(prompts_, Format(MivoStr::SPelkLosesData, losses.SetValues, losses.RuleIntervals, fileName));
+    return Confirm(prompts_, PelkLossesQuestion(losses, fileName));
 }
 
 void TFileCommands::SetFileName(const std::string& written) {

@@ -1,14 +1,17 @@
 #include "desktop/FncGrid.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
+#include "desktop/ColumnSizing.h"
 #include "desktop/FunctTableModel.h"
 
 namespace mivo {
@@ -16,7 +19,6 @@ namespace mivo {
 namespace {
 
 constexpr int CellMargin = 2;
-constexpr int BorderGrip = 3;
 
 }  // namespace
 
@@ -50,7 +52,7 @@ TFncGrid::TFncGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    horizontalHeader()->setMinimumSectionSize(4);
+    horizontalHeader()->setMinimumSectionSize(TColumnSizer::MinimumColumnWidth);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -59,6 +61,12 @@ TFncGrid::TFncGrid(QWidget* parent) : QTableView(parent) {
     setWordWrap(false);
     setMouseTracking(true);
     setItemDelegate(new TFncGridDelegate(this));
+    new TColumnSizer(*this,
+                     {[this](const QPoint& pos) { return BorderColumnAt(pos); },
+                      [this](int column) { return columnWidth(column); },
+                      [this](int column, int width) { setColumnWidth(column, width); },
+                      [this](int column) { return FittedColumnWidth(column); }},
+                     {viewport()});
 }
 
 void TFncGrid::SetTableModel(TFunctTableModel* model) {
@@ -69,27 +77,34 @@ void TFncGrid::SetTableModel(TFunctTableModel* model) {
 void TFncGrid::FitSizes() {
     if (!model_) return;
     const QFontMetrics metrics(font());
-    QFont bold = font();
-    bold.setBold(true);
-    const QFontMetrics boldMetrics(bold);
-    const int rows = model_->rowCount();
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
-    if (rows == 0) return;
-    setColumnWidth(0, metrics.horizontalAdvance(QString::number(rows - 1)) + 4);
-    // The other columns: their widest value, measured over the names, not
-    // over the rules, so the cost does not grow with the table. The
-    // heading (an attribute name) widens a column only up to a cap: long
-    // names would make every column wider than the window and leave only
-    // the blank end of the result column in view. A cut heading is elided;
-    // the column can be widened by dragging its border.
+    if (model_->rowCount() == 0) return;
+    // The heading (an attribute name) widens a column only up to a cap:
+    // long names would make every column wider than the window and leave
+    // only the blank end of the result column in view. A cut heading is
+    // elided; the column can be widened by dragging its border.
     const int headingCap = HeadingCapCharacters * metrics.averageCharWidth();
-    for (int column = 1; column < model_->columnCount(); ++column) {
-        int width = std::min(boldMetrics.horizontalAdvance(model_->CellText(0, column)), headingCap);
-        for (const QString& text : model_->ColumnTexts(column))
-            width = std::max(width, boldMetrics.horizontalAdvance(text));
-        setColumnWidth(column, width + 2 * CellMargin + 4);
-    }
+    for (int column = 0; column < model_->columnCount(); ++column)
+        setColumnWidth(column, TextWidth(column, headingCap));
+}
+
+int TFncGrid::FittedColumnWidth(int column) const {
+    if (!model_ || column < 0 || column >= model_->columnCount()) return columnWidth(column);
+    return TextWidth(column, std::numeric_limits<int>::max());
+}
+
+int TFncGrid::TextWidth(int column, int headingCap) const {
+    // Column 0: the last rule number plus 4 pixels.
+    if (column == 0) return QFontMetrics(font()).horizontalAdvance(QString::number(model_->rowCount() - 1)) + 4;
+    // The others: their widest value, measured over the value names, not
+    // over the rules, so the cost does not grow with the table.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int width = std::min(metrics.horizontalAdvance(model_->CellText(0, column)), headingCap);
+    for (const QString& text : model_->ColumnTexts(column)) width = std::max(width, metrics.horizontalAdvance(text));
+    return width + 2 * CellMargin + 4;
 }
 
 void TFncGrid::SelectRow(int row) {
@@ -103,7 +118,14 @@ void TFncGrid::showEvent(QShowEvent* event) {
     QTableView::showEvent(event);
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
-    if (currentIndex().isValid()) scrollTo(currentIndex());
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return;
+    scrollTo(current);
+    // Back to the left edge when the current cell's text still shows there
+    // (the blank end of a wide result column may be cut).
+    const int textRight = columnViewportPosition(current.column()) + horizontalScrollBar()->value() +
+                          CellTextWidth(*this, current) + 2 * CellMargin;
+    if (textRight <= viewport()->width()) horizontalScrollBar()->setValue(0);
 }
 
 int TFncGrid::CurrentRow() const {
@@ -120,25 +142,16 @@ QModelIndex TFncGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
 }
 
 int TFncGrid::BorderColumnAt(const QPoint& pos) const {
-    if (!model_ || rowAt(pos.y()) != 0) return -1;
-    for (int column = 0; column < model_->columnCount(); ++column) {
-        const int right = columnViewportPosition(column) + columnWidth(column);
-        if (std::abs(pos.x() - right) <= BorderGrip) return column;
-    }
-    return -1;
+    const QPoint at = pos - viewport()->geometry().topLeft();
+    if (!model_ || rowAt(at.y()) != 0) return -1;
+    std::vector<std::pair<int, int>> borders;
+    for (int column = 0; column < model_->columnCount(); ++column)
+        borders.emplace_back(column, columnViewportPosition(column) + columnWidth(column));
+    return TColumnSizer::NearestBorder(at.x(), borders);
 }
 
 void TFncGrid::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) {
-        if (const int column = BorderColumnAt(pos); column >= 0) {
-            resizing_column_ = column;
-            resize_origin_ = pos.x();
-            resize_width_ = columnWidth(column);
-            event->accept();
-            return;
-        }
-    }
     const QModelIndex cell = indexAt(pos);
     if (!model_ || !cell.isValid() || cell.row() < 1 || cell.column() < 1) {
         event->accept();
@@ -159,15 +172,6 @@ void TFncGrid::mousePressEvent(QMouseEvent* event) {
 
 void TFncGrid::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    if (resizing_column_ >= 0) {
-        setColumnWidth(resizing_column_, std::max(4, resize_width_ + pos.x() - resize_origin_));
-        event->accept();
-        return;
-    }
-    if (BorderColumnAt(pos) >= 0)
-        viewport()->setCursor(Qt::SplitHCursor);
-    else
-        viewport()->unsetCursor();
     if (event->buttons() != Qt::NoButton) {
         // Dragging selects nothing outside the result column.
         const QModelIndex cell = indexAt(pos);
@@ -179,15 +183,6 @@ void TFncGrid::mouseMoveEvent(QMouseEvent* event) {
     QTableView::mouseMoveEvent(event);
 }
 
-void TFncGrid::mouseReleaseEvent(QMouseEvent* event) {
-    if (resizing_column_ >= 0) {
-        resizing_column_ = -1;
-        event->accept();
-        return;
-    }
-    QTableView::mouseReleaseEvent(event);
-}
-
 void TFncGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     const QModelIndex cell = indexAt(event->position().toPoint());
     if (!model_ || !cell.isValid() || !model_->IsResultCell(cell.row(), cell.column())) {
@@ -195,6 +190,13 @@ void TFncGrid::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     QTableView::mouseDoubleClickEvent(event);
+}
+
+bool TFncGrid::viewportEvent(QEvent* event) {
+    const auto needed = [this](const QModelIndex& index) { return CellTextWidth(*this, index) + 2 * CellMargin; };
+    if (event->type() == QEvent::ToolTip && ShowCutCellTip(*this, *static_cast<QHelpEvent*>(event), needed))
+        return true;
+    return QTableView::viewportEvent(event);
 }
 
 void TFncGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -3,7 +3,9 @@
 // become current (the keys and clicks that would reach another cell are
 // held in the result column and below row 0); a right click on a rule row
 // makes that row current, then asks for the pop-up menu. Columns are
-// resized by dragging their right border in row 0.
+// resized by dragging their right border in row 0 and fitted to their
+// widest text by a double click on it (desktop/ColumnSizing.h); a cell
+// whose text its column cuts shows the whole text as a tool tip.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -38,6 +40,8 @@ public:
     // 4 pixels, rows as high as "Hj" plus 4, the other columns as wide as
     // their widest value name, or their heading up to the heading cap.
     void FitSizes();
+    // The width that shows every text of a column whole.
+    int FittedColumnWidth(int column) const;
     // Makes the row's result cell current (nothing for a row outside the
     // rules).
     void SelectRow(int row);
@@ -54,23 +58,25 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     // The table is loaded before the window is shown at its size: on show
     // the view starts again from the heading row and the first column and
-    // brings the current cell into view at the size it has now.
+    // brings the current cell's row into view at the size it has now. It
+    // stays at the left edge, where the rule numbers are, unless the
+    // current cell's text would then be cut.
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The column whose right border lies under the point in row 0, -1 when
-    // none.
+    // The column whose right border lies under the point (in the grid's
+    // coordinates) in row 0, -1 when none.
     int BorderColumnAt(const QPoint& pos) const;
+    // The width of a column's widest text plus its margins, headings
+    // counted up to the cap.
+    int TextWidth(int column, int headingCap) const;
 
     TFunctTableModel* model_ = nullptr;
-    int resizing_column_ = -1;
-    int resize_origin_ = 0;
-    int resize_width_ = 0;
 };
 
 }  // namespace mivo

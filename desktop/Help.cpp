@@ -1,6 +1,8 @@
 #include "desktop/Help.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -58,7 +60,60 @@ QRect AvailableArea() {
     return screen != nullptr ? screen->availableGeometry() : QRect();
 }
 
+// The area of the overlap of two rectangles, 0 when they do not meet.
+long long Overlap(const QRect& a, const QRect& b) {
+    const QRect both = a.intersected(b);
+    return both.isEmpty() ? 0 : static_cast<long long>(both.width()) * both.height();
+}
+
+// The rectangle moved (not resized) as little as it takes to lie inside
+// the area, as far as it fits.
+QRect MovedInside(QRect rect, const QRect& area) {
+    if (rect.right() > area.right()) rect.moveRight(area.right());
+    if (rect.bottom() > area.bottom()) rect.moveBottom(area.bottom());
+    if (rect.left() < area.left()) rect.moveLeft(area.left());
+    if (rect.top() < area.top()) rect.moveTop(area.top());
+    return rect;
+}
+
+// The frame window that a help window returns above when the modal
+// window it was asked from closes: the one that owns that window, else the
+// application's first visible top-level window.
+QWindow* FrameWindowOf(const QWidget* asker) {
+    if (asker != nullptr && asker->parentWidget() != nullptr) return asker->parentWidget()->window()->windowHandle();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowHandle() != nullptr && top != asker && !top->inherits("QTextBrowser"))
+            return top->windowHandle();
+    return nullptr;
+}
+
 }  // namespace
+
+QRect HelpPlacement(const QRect& asker, const QSize& size, const QRect& area) {
+    const int gap = 4;
+    const QRect sides[] = {
+        QRect(QPoint(asker.right() + 1 + gap, asker.top()), size),
+        QRect(QPoint(asker.left() - gap - size.width(), asker.top()), size),
+        QRect(QPoint(asker.left(), asker.bottom() + 1 + gap), size),
+        QRect(QPoint(asker.left(), asker.top() - gap - size.height()), size),
+    };
+    for (const QRect& side : sides) {
+        const QRect placed = MovedInside(side, area);
+        if (area.contains(placed) && Overlap(placed, asker) == 0) return placed;
+    }
+    // No room beside it: of the places along the sides and the corners of
+    // the area, the one that covers the least of the window.
+    std::vector<QRect> places;
+    for (const QRect& side : sides) places.push_back(MovedInside(side, area));
+    for (const QPoint& corner : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
+        QRect place(QPoint(), size);
+        place.moveCenter(corner);
+        places.push_back(MovedInside(place, area));
+    }
+    return *std::min_element(places.begin(), places.end(), [&asker](const QRect& a, const QRect& b) {
+        return Overlap(a, asker) < Overlap(b, asker);
+    });
+}
 
 std::string HelpPageFor(int context) {
     const auto found = ContextPages().find(context);
@@ -104,13 +159,16 @@ public:
     // input while the modal window stays open. Asked from elsewhere it is
     // a window of its own.
     void ShowOver(QWidget* asker) {
+        if (asker_ != nullptr) asker_->window()->removeEventFilter(this);
         asker_ = asker;
         winId();  // the native window, whose transient parent is set
         QWindow* parent = asker != nullptr ? asker->window()->windowHandle() : nullptr;
-        if (windowHandle()->transientParent() != parent) {
-            // A window's modal blocking is settled when it is shown.
-            hide();
-            windowHandle()->setTransientParent(parent);
+        SetTransientParent(parent);
+        if (asker != nullptr) {
+            asker->window()->installEventFilter(this);
+            // Beside the window it explains, so that both are seen.
+            const QRect area = AvailableArea();
+            if (area.isValid()) move(HelpPlacement(asker->window()->frameGeometry(), frameGeometry().size(), area).topLeft());
         }
         show();
         raise();
@@ -118,12 +176,35 @@ public:
     }
 
 protected:
+    // The modal window closed while the help is open: the help stays open,
+    // now above the frame, instead of dropping behind it.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && asker_ != nullptr && watched == asker_->window() && isVisible()) {
+            asker_->window()->removeEventFilter(this);
+            QWindow* frame = FrameWindowOf(asker_);
+            asker_ = nullptr;
+            SetTransientParent(frame);
+            show();
+            raise();
+        }
+        return QTextBrowser::eventFilter(watched, event);
+    }
+
     void hideEvent(QHideEvent* event) override {
         QTextBrowser::hideEvent(event);
         if (asker_ != nullptr && asker_->isVisible()) asker_->activateWindow();
     }
 
 private:
+    void SetTransientParent(QWindow* parent) {
+        if (windowHandle()->transientParent() == parent) return;
+        // A window's modal blocking is settled when it is shown.
+        const QPoint place = pos();
+        hide();
+        windowHandle()->setTransientParent(parent);
+        move(place);
+    }
+
     QPointer<QWidget> asker_;
 };
 

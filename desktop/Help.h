@@ -9,7 +9,10 @@
 //
 // The help window opens above the window it was asked from and, asked
 // from a modal window, takes input while that window stays open; Escape
-// closes it alone, and closing it returns to that window.
+// closes it alone, and closing it returns to that window. It is placed
+// beside a modal window where the screen has room, so that the user sees
+// both, else where it covers the least of it; when that window closes
+// first, the help stays open above the frame.
 #pragma once
 
 #include <memory>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QRect>
 
 #include "platform/Help.h"
 
@@ -54,6 +58,13 @@ std::vector<int> HelpContexts();
 // The resource paths of the contents and the index.
 inline constexpr const char* HelpContentsPage = "qrc:/help/contents.html";
 inline constexpr const char* HelpIndexPage = "qrc:/help/index.html";
+
+// The frame of a help window of the given size beside the asking window's
+// frame, inside the available area: to its right, left, below or above
+// (the first that covers none of it, each moved along the window's side to
+// stay inside the area); when none has room, the place inside the area
+// that covers the least of it.
+QRect HelpPlacement(const QRect& asker, const QSize& size, const QRect& area);
 
 class THtmlHelp final : public THelp {
 public:

@@ -26,6 +26,7 @@
 #include "desktop/Hint.h"
 #include "desktop/ModDocForm.h"
 #include "desktop/ModelForm.h"
+#include "desktop/Mnemonics.h"
 #include "desktop/Page.h"
 #include "model/Clipboard.h"
 #include "model/MivoAttribute.h"
@@ -256,6 +257,8 @@ void TMainForm::ResetActiveChild() {
         for (QAction* action : wanted) bar->addAction(action);
     }
     YieldShortcuts();
+    // The menus' Alt keys come before the window's tabs' and buttons'.
+    if (TModelForm* form = CurrentModelForm()) YieldMnemonics(*form, MenuBarKeys(*bar));
     UpdateFrameActions();
 }
 

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/OptionKeys.h"
 #include "desktop/UndoHistory.h"
 
 namespace mivo {
@@ -171,6 +172,10 @@ public:
     // Set by the options page's Add button: the next refresh moves the
     // options grid one column right.
     bool AdvanceCol = false;
+
+    // A key per option, which keeps what the window holds per option with
+    // its option (see desktop/OptionKeys.h).
+    TOptionKeys OptionKeys;
 
     // Charts flags.
     bool ShowValueNames = true;

@@ -7,7 +7,9 @@
 
 #include <QAbstractButton>
 #include <QBrush>
-#include <QMouseEvent>
+#include <QHelpEvent>
+#include <QAbstractItemDelegate>
+#include <QStyleOptionViewItem>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QColor>
@@ -178,51 +180,70 @@ TOptionGridView::TOptionGridView(QWidget* parent) : QTableView(parent) {
     strip->setHighlightSections(false);
     strip->setFixedHeight(HeadingStripHeight);
     QWidget* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* handle : {viewport(), strip->viewport(), verticalHeader()->viewport(), corner}) {
-        if (handle == nullptr) continue;
-        handle->setMouseTracking(true);
-        handle->installEventFilter(this);
-    }
+    new TColumnSizer(*this,
+                     {[this](const QPoint& pos) { return BorderColumnAt(pos); },
+                      [this](int gridCol) { return GridColumnWidth(gridCol); },
+                      [this](int gridCol, int width) { SetGridColumnWidth(gridCol, width); },
+                      [this](int gridCol) { return FittedColumnWidth(gridCol); }},
+                     {viewport(), strip->viewport(), verticalHeader()->viewport(), corner});
     ValEditMenu = new QMenu(this);
 }
 
-void TOptionGridView::FitOptionColumns(int optionCount) {
-    sizing_ = optionCount > 0;
-    if (optionCount == 0) {
-        // No option is left whose width could be kept.
-        option_widths_.clear();
-        resizing_ = -1;
+void TOptionGridView::FitOptionColumns(const std::vector<TOptionKey>& keys) {
+    keys_ = keys;
+    sizing_ = !keys.empty();
+    if (keys.empty()) {
+        // The widths stay with their keys: an undone delete brings them back.
         setColumnWidth(0, 0);
         return;
     }
     // The header keeps its section sizes by position across a reset, so
     // every column is set: the user's width, else the default.
-    for (int option = 0; option < optionCount; ++option) {
-        const auto chosen = static_cast<std::size_t>(option);
-        const int width = chosen < option_widths_.size() && option_widths_[chosen] > 0 ? option_widths_[chosen]
-                                                                                      : DefaultOptionColumnWidth;
-        if (columnWidth(option) != width) setColumnWidth(option, width);
+    for (int column = 0; column < static_cast<int>(keys.size()); ++column) {
+        const auto chosen = option_widths_.find(keys[static_cast<std::size_t>(column)]);
+        const int width = chosen != option_widths_.end() ? chosen->second : DefaultOptionColumnWidth;
+        if (columnWidth(column) != width) setColumnWidth(column, width);
     }
 }
 
-void TOptionGridView::FitNameColumn(int fittedWidth) { ApplyWidth(0, name_width_ > 0 ? name_width_ : fittedWidth); }
+void TOptionGridView::FitNameColumn(int fittedWidth) {
+    fitted_name_width_ = fittedWidth;
+    ApplyWidth(0, name_width_ > 0 ? name_width_ : fittedWidth);
+}
 
 int TOptionGridView::GridColumnWidth(int gridCol) const {
     return gridCol == 0 ? verticalHeader()->width() : columnWidth(TOptionGridModel::ViewCol(gridCol));
 }
 
 void TOptionGridView::SetGridColumnWidth(int gridCol, int width) {
-    if (!sizing_ || gridCol < 0 || (gridCol > 0 && TOptionGridModel::ViewCol(gridCol) >= horizontalHeader()->count()))
+    const int column = TOptionGridModel::ViewCol(gridCol);
+    if (!sizing_ || gridCol < 0 || (gridCol > 0 && (column >= horizontalHeader()->count() ||
+                                                     column >= static_cast<int>(keys_.size()))))
         return;
     width = std::max(width, MinimumColumnWidth);
-    if (gridCol == 0) {
+    if (gridCol == 0)
         name_width_ = width;
-    } else {
-        const auto option = static_cast<std::size_t>(gridCol - 1);
-        if (option_widths_.size() <= option) option_widths_.resize(option + 1, 0);
-        option_widths_[option] = width;
-    }
+    else
+        option_widths_[keys_[static_cast<std::size_t>(column)]] = width;
     ApplyWidth(gridCol, width);
+}
+
+int TOptionGridView::CellWidthNeeded(const QModelIndex& index) const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return itemDelegateForIndex(index)->sizeHint(option, index).width();
+}
+
+int TOptionGridView::FittedColumnWidth(int gridCol) const {
+    if (gridCol == 0) return fitted_name_width_;
+    const int column = TOptionGridModel::ViewCol(gridCol);
+    if (model() == nullptr || column < 0 || column >= model()->columnCount()) return DefaultOptionColumnWidth;
+    int widest = 0;
+    for (int row = 0; row < model()->rowCount(); ++row)
+        widest = std::max(widest, CellWidthNeeded(model()->index(row, column)));
+    // The column holds the grid line besides the cell, as the view's own
+    // size hints count it.
+    return widest + (showGrid() ? 1 : 0);
 }
 
 void TOptionGridView::ApplyWidth(int gridCol, int width) {
@@ -250,81 +271,23 @@ bool TOptionGridView::InHeadingRows(const QPoint& pos) const {
 
 int TOptionGridView::BorderColumnAt(const QPoint& pos) const {
     if (!sizing_ || model() == nullptr || !InHeadingRows(pos)) return -1;
-    // The nearest border within the grip, among column 0 and the option
-    // columns whose border is in view.
-    int found = -1, distance = BorderGrip + 1;
+    // Column 0 and the option columns whose border is in view.
+    std::vector<std::pair<int, int>> borders{{0, ColumnBorderX(0)}};
     const int left = viewport()->geometry().left(), right = viewport()->geometry().right() + 1;
-    const auto consider = [&](int gridCol) {
-        const int x = ColumnBorderX(gridCol);
-        if (gridCol > 0 && (x < left || x > right)) return;
-        if (const int d = std::abs(pos.x() - x); d < distance) {
-            distance = d;
-            found = gridCol;
-        }
-    };
-    consider(0);
     const int first = std::max(0, columnAt(0)), last = columnAt(viewport()->width() - 1);
-    for (int column = first; column <= (last < 0 ? horizontalHeader()->count() - 1 : last); ++column)
-        consider(TOptionGridModel::GridCol(column));
-    return found;
-}
-
-bool TOptionGridView::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
-                       type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!mouse || widget == nullptr) return QTableView::eventFilter(watched, event);
-    auto* e = static_cast<QMouseEvent*>(event);
-    const QPoint pos = widget->mapTo(this, e->position().toPoint());
-    switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            if (e->button() == Qt::LeftButton) {
-                if (const int column = BorderColumnAt(pos); column >= 0) {
-                    resizing_ = column;
-                    drag_origin_ = pos.x();
-                    drag_width_ = GridColumnWidth(column);
-                    return true;
-                }
-            }
-            break;
-        case QEvent::MouseMove:
-            if (resizing_ >= 0) {
-                Guarded([&] { SetGridColumnWidth(resizing_, drag_width_ + pos.x() - drag_origin_); });
-                return true;
-            }
-            if (BorderColumnAt(pos) >= 0)
-                widget->setCursor(Qt::SplitHCursor);
-            else
-                widget->unsetCursor();
-            break;
-        case QEvent::MouseButtonRelease:
-            if (resizing_ >= 0 && e->button() == Qt::LeftButton) {
-                resizing_ = -1;
-                return true;
-            }
-            break;
-        default: break;
+    for (int column = first; column <= (last < 0 ? horizontalHeader()->count() - 1 : last); ++column) {
+        const int gridCol = TOptionGridModel::GridCol(column), x = ColumnBorderX(gridCol);
+        if (x >= left && x <= right) borders.emplace_back(gridCol, x);
     }
-    return QTableView::eventFilter(watched, event);
+    return TColumnSizer::NearestBorder(pos.x(), borders);
 }
 
-void TOptionGridView::OptionColumnInserted(int option) {
-    if (option < 0 || option > static_cast<int>(option_widths_.size())) return;
-    option_widths_.insert(option_widths_.begin() + option, 0);
-}
-
-void TOptionGridView::OptionColumnRemoved(int option) {
-    if (option < 0 || option >= static_cast<int>(option_widths_.size())) return;
-    option_widths_.erase(option_widths_.begin() + option);
-}
-
-void TOptionGridView::OptionColumnsExchanged(int first, int second) {
-    const int needed = std::max(first, second) + 1;
-    if (std::min(first, second) < 0) return;
-    if (static_cast<int>(option_widths_.size()) < needed) option_widths_.resize(static_cast<std::size_t>(needed), 0);
-    std::swap(option_widths_[static_cast<std::size_t>(first)], option_widths_[static_cast<std::size_t>(second)]);
+bool TOptionGridView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip &&
+        ShowCutCellTip(*this, *static_cast<QHelpEvent*>(event),
+                       [this](const QModelIndex& index) { return CellWidthNeeded(index); }))
+        return true;
+    return QTableView::viewportEvent(event);
 }
 
 void TOptionGridView::ClearValEditMenu() {

@@ -12,9 +12,12 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "desktop/ColumnSizing.h"
 #include "desktop/ModelWindowState.h"
+#include "desktop/OptionKeys.h"
 #include "model/MivoAttribute.h"
 #include "model/MivoSettings.h"
 
@@ -83,12 +86,17 @@ private:
 // A right click makes the clicked cell current first, then opens the value
 // popup menu, which the page fills for the visible value box.
 //
-// Column sizing: in the heading rows (the thin strip of grid row 0 and the
-// option-name row, grid row 1) the right border of every column, the
-// attribute-name column 0 included, is dragged to widen or narrow it.
-// Widths chosen so are kept across refills for as long as the view lives;
+// Column sizing (desktop/ColumnSizing.h): in the heading rows (the thin
+// strip of grid row 0 and the option-name row, grid row 1) the right border
+// of every column, the attribute-name column 0 included, is dragged to
+// widen or narrow it, or double-clicked to fit the column to its widest
+// text. Widths chosen so are kept for as long as the view lives, those of
+// option columns by option key (desktop/OptionKeys.h), so that each stays
+// with its option whatever is inserted, deleted, moved, undone or redone;
 // other option columns have the default width. Without options sizing is
 // off and the one empty column keeps width 0.
+//
+// A value or name cut by its column shows the whole text as a tool tip.
 class TOptionGridView final : public QTableView {
     Q_OBJECT
 public:
@@ -97,19 +105,18 @@ public:
     // The height of the heading strip above the option names.
     static constexpr int HeadingStripHeight = 5;
     // The narrowest a drag makes a column.
-    static constexpr int MinimumColumnWidth = 4;
-    // How near a column's border the mouse grips it, in pixels either side.
-    static constexpr int BorderGrip = 3;
+    static constexpr int MinimumColumnWidth = TColumnSizer::MinimumColumnWidth;
 
     explicit TOptionGridView(QWidget* parent = nullptr);
     void keyboardSearch(const QString&) override {}
 
-    // Applies the widths the user chose to the option columns, the default
-    // to the others. Without options the one empty column gets width 0 and
-    // sizing is turned off; with options it is on.
-    void FitOptionColumns(int optionCount);
+    // Applies the widths the user chose to the columns of the options with
+    // these keys (one per option, in order), the default to the others.
+    // Without options the one empty column gets width 0 and sizing is
+    // turned off; with options it is on.
+    void FitOptionColumns(const std::vector<TOptionKey>& keys);
     // Gives column 0 the user's width, or the fitted one when the user has
-    // chosen none.
+    // chosen none; a double click on its border comes back to the fitted one.
     void FitNameColumn(int fittedWidth);
     bool ColumnSizing() const { return sizing_; }
 
@@ -118,17 +125,13 @@ public:
     // Sets a grid column's width as a drag of its border does, and keeps
     // it as the user's choice.
     void SetGridColumnWidth(int gridCol, int width);
+    // The width that shows every text of a grid column whole.
+    int FittedColumnWidth(int gridCol) const;
     // The grid column whose right border is under the point (in the view's
     // coordinates) in the heading rows; -1 when none or sizing is off.
     int BorderColumnAt(const QPoint& pos) const;
     // The x of a grid column's right border in the view's coordinates.
     int ColumnBorderX(int gridCol) const;
-
-    // Keep the user's widths with their options when options are inserted,
-    // removed or swapped (option indices).
-    void OptionColumnInserted(int option);
-    void OptionColumnRemoved(int option);
-    void OptionColumnsExchanged(int first, int second);
 
     // Empties the value popup; entries are deleted later, since one may be
     // the entry whose click is running.
@@ -141,20 +144,19 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // The mouse over the viewport, the headers and the corner: drags of
-    // the column borders.
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     bool InHeadingRows(const QPoint& pos) const;
     void ApplyWidth(int gridCol, int width);
+    // The width a cell (without its grid line) needs to show its text whole.
+    int CellWidthNeeded(const QModelIndex& index) const;
 
-    std::vector<int> option_widths_;  // chosen by the user, by option; 0 for none
-    int name_width_ = 0;               // chosen by the user; 0 for none
+    std::vector<TOptionKey> keys_;                     // of the columns, as last fitted
+    std::unordered_map<TOptionKey, int> option_widths_;  // chosen by the user
+    int name_width_ = 0;                               // chosen by the user; 0 for none
+    int fitted_name_width_ = 0;
     bool sizing_ = true;
-    int resizing_ = -1;  // the grid column being dragged, -1 for none
-    int drag_origin_ = 0;
-    int drag_width_ = 0;
 };
 
 // An entry of the value popup: the value index and its caption

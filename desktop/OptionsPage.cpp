@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -31,9 +32,13 @@ public:
             case QEvent::FocusIn: Guarded([&] { page_.NameEditEnter(); }); break;
             case QEvent::FocusOut: Guarded([&] { page_.NameEditExit(); }); break;
             case QEvent::KeyPress:
-                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-                    Guarded([&] { page_.NameEditEscape(); });
-                    return true;
+                switch (static_cast<QKeyEvent*>(event)->key()) {
+                    case Qt::Key_Escape: Guarded([&] { page_.NameEditEscape(); }); return true;
+                    // Return ends the edit: back to the grid, which takes
+                    // the name as left.
+                    case Qt::Key_Return:
+                    case Qt::Key_Enter: page_.OptGrid->setFocus(Qt::OtherFocusReason); return true;
+                    default: break;
                 }
                 break;
             default: break;
@@ -56,6 +61,16 @@ TOptionsPage::TOptionsPage(TModelForm& form)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\t\\r\\n]*")), OptNameEdit));
     OptValEdit = new QComboBox(content);
     OptValEdit->setMinimumContentsLength(16);
+    // The strip keeps the value box's height while no box is shown (no
+    // options), so the grid below stays where it is.
+    QSizePolicy keepSpace = OptValEdit->sizePolicy();
+    keepSpace.setRetainSizeWhenHidden(true);
+    OptValEdit->setSizePolicy(keepSpace);
+    // The name box has a label whose key reaches it, as the attribute's
+    // name box does.
+    OptNameLabel = new QLabel(QStringLiteral("&Name:"), content);
+    OptNameLabel->setBuddy(OptNameEdit);
+    edits->addWidget(OptNameLabel);
     edits->addWidget(OptNameEdit);
     edits->addWidget(OptValEdit);
     edits->addStretch();
@@ -65,6 +80,7 @@ TOptionsPage::TOptionsPage(TModelForm& form)
     OptGrid->setModel(GridModel);
     layout->addWidget(OptGrid, 1);
     SetContent(content);
+    OptNameLabel->hide();
     OptNameEdit->hide();
     OptValEdit->hide();
 
@@ -133,7 +149,7 @@ void TOptionsPage::FillOptionsGrid() {
     const TGridCells keep = Cell();
     State().StructureChanged();
     GridModel->Reset();
-    OptGrid->FitOptionColumns(Form().Model().OptionCount());
+    OptGrid->FitOptionColumns(State().OptionKeys.Fit(Form().Model().OptionCount()));
     // Column 0 as wide as its widest text in bold, plus 4 pixels.
     QFont bold = OptGrid->font();
     bold.setBold(true);
@@ -191,6 +207,7 @@ void TOptionsPage::Refresh() {
     const int option = CurrentOption();
     const bool nameBox = commands.Visible(TCommandId::OptNameEdit) && option >= 0;
     const bool valueBox = commands.Visible(TCommandId::OptValEdit) && option >= 0;
+    OptNameLabel->setVisible(nameBox);
     OptNameEdit->setVisible(nameBox);
     OptValEdit->setVisible(valueBox);
     OptGrid->ClearValEditMenu();
@@ -269,6 +286,14 @@ void TOptionsPage::OptValEditChange(int item) {
 }
 
 bool TOptionsPage::PreviewKey(QKeyEvent& event) {
+    // F2 on an option's name cell goes into the name box, so an option is
+    // renamed by keys alone.
+    if (event.key() == Qt::Key_F2 && event.modifiers() == Qt::NoModifier && OptGrid->hasFocus() &&
+        Cell().OptRow == 1 && CurrentOption() >= 0 && OptNameEdit->isVisible()) {
+        OptNameEdit->setFocus(Qt::ShortcutFocusReason);
+        OptNameEdit->selectAll();
+        return true;
+    }
     if (!OptValEdit->isVisible() && !Form().Commands().Visible(TCommandId::OptValEdit)) return false;
     if (OptNameEdit->hasFocus() || CurrentOption() < 0) return false;
     const QString text = event.text();
@@ -331,12 +356,6 @@ void TOptionsPage::NameEditEscape() {
 
 // --- option commands ----------------------------------------------------------------
 
-void TOptionsPage::ForEachGrid(const std::function<void(TOptionGridView&)>& apply) {
-    apply(*OptGrid);
-    if (auto* evaluation = dynamic_cast<TEvalPage*>(&Form().Page(TModelPage::Evaluation)))
-        apply(*evaluation->EvalGrid);
-}
-
 void TOptionsPage::OptAddBtnClick(bool fromButton) {
     TMivoModel& model = Form().Model();
     const TGridCells cells = Cell();
@@ -344,7 +363,7 @@ void TOptionsPage::OptAddBtnClick(bool fromButton) {
     if (fromButton && p < model.OptionCount()) ++p;
     if (p < model.OptionCount()) model.InsertOption(p, "New");
     else model.AddOption("New");
-    ForEachGrid([p](TOptionGridView& grid) { grid.OptionColumnInserted(p); });
+    State().OptionKeys.Inserted(p);
     model.Changed();
     Form().Undo().PushOptionUndo();
     FillOptionsGrid();
@@ -359,7 +378,7 @@ void TOptionsPage::OptDelBtnClick() {
     TMivoModel& model = Form().Model();
     if (!Confirm(Form().Prompts(), Format("Do you want to delete option \"%s\"?", model.OptionName(option)))) return;
     model.DeleteOption(option);
-    ForEachGrid([option](TOptionGridView& grid) { grid.OptionColumnRemoved(option); });
+    State().OptionKeys.Removed(option);
     OptionDataChanged(true);
 }
 
@@ -393,7 +412,7 @@ void TOptionsPage::OptPasteBtnClick() {
     const int p = std::min(std::max(0, Cell().OptCol - 1), model.OptionCount());
     if (p < model.OptionCount()) model.InsertOption(p, "Paste");
     else model.AddOption("Paste");
-    ForEachGrid([p](TOptionGridView& grid) { grid.OptionColumnInserted(p); });
+    State().OptionKeys.Inserted(p);
     main.PasteOptionColumn(p, model, State().BasicAttrs());
     OptionDataChanged(true);
     SetCurrentCell(std::max(1, Cell().OptRow), p + 1);
@@ -403,7 +422,7 @@ void TOptionsPage::OptLeftBtnClick() {
     const int option = CurrentOption();
     if (option <= 0) return;
     Form().Model().MoveOptionLeft(option);
-    ForEachGrid([option](TOptionGridView& grid) { grid.OptionColumnsExchanged(option - 1, option); });
+    State().OptionKeys.Exchanged(option - 1, option);
     SetCurrentCell(Cell().OptRow, option);
     // A new order is a change of the model: it must not be lost on close.
     OptionDataChanged(true);
@@ -413,7 +432,7 @@ void TOptionsPage::OptRightBtnClick() {
     const int option = CurrentOption();
     if (option < 0 || option + 1 >= Form().Model().OptionCount()) return;
     Form().Model().MoveOptionRight(option);
-    ForEachGrid([option](TOptionGridView& grid) { grid.OptionColumnsExchanged(option, option + 1); });
+    State().OptionKeys.Exchanged(option, option + 1);
     SetCurrentCell(Cell().OptRow, option + 2);
     OptionDataChanged(true);
 }

@@ -7,13 +7,15 @@
 // option undo point, the grid refreshed, the controls updated. The name
 // edit takes one undo point per visit, when the name differs on leaving;
 // it refuses tabs and line breaks, which the option-data texts cannot
-// carry.
+// carry. From the keyboard: F2 on a name cell or the label's Alt+N goes
+// into the name box, Return or Tab leaves it for the grid.
 #pragma once
 
 #include "desktop/FramePage.h"
 #include "desktop/OptionGrid.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace mivo {
@@ -54,14 +56,11 @@ public:
 
     TOptionGridView* OptGrid = nullptr;
     TOptionGridModel* GridModel = nullptr;
+    QLabel* OptNameLabel = nullptr;  // "&Name:", shown with the name box
     QLineEdit* OptNameEdit = nullptr;
     QComboBox* OptValEdit = nullptr;
 
 private:
-    // The options grid and the evaluation grid, for keeping the widths the
-    // user chose with their options when options are added, removed or
-    // moved.
-    void ForEachGrid(const std::function<void(TOptionGridView&)>& apply);
     class TNameEditFilter;
 
     void FillOptionsGrid();

@@ -122,6 +122,7 @@ TOptUndoItem TUndoCommands::CurrentOptionItem() const {
     item.EvalGridRow = cells.EvalRow;
     item.EvalGridCol = cells.EvalCol;
     item.Data = TakeOptionSnapshot(state_.Model());
+    item.OptionKeys = state_.OptionKeys.Fit(state_.Model().OptionCount());
     return item;
 }
 
@@ -144,6 +145,7 @@ void TUndoCommands::RestoreOptionState(int index) {
     TOptionUndoHistory& history = state_.OptUndo();
     const TOptUndoItem& item = history.At(index);
     ApplyOptionSnapshot(item.Data, state_.Model());
+    state_.OptionKeys.Restore(item.OptionKeys, state_.Model().OptionCount());
     history.SetIndex(index);
     {
         auto updating = state_.BeginUpdate();

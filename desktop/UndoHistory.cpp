@@ -1,5 +1,7 @@
 #include "desktop/UndoHistory.h"
 
+#include <optional>
+
 #include "model/MivoAttribute.h"
 #include "model/MivoFile.h"
 #include "model/MivoModel.h"
@@ -24,13 +26,36 @@ TCompressedText TakeModelSnapshot(TMivoModel& model) {
     return writer.Finish();
 }
 
+namespace {
+
+EMivoError Unreadable(const Exception& reason) { return EMivoError(Format(SSnapshotUnreadable, reason.what())); }
+
+}  // namespace
+
 std::unique_ptr<TMivoModel> ReadModelSnapshot(const TCompressedText& snapshot) {
     auto model = std::make_unique<TMivoModel>();
+    std::optional<TCompressedText::TReader> reader;
     try {
-        TCompressedText::TReader reader(snapshot);
-        LoadFromSource(*model, [&reader](char* buffer, std::size_t size) { return reader.Read(buffer, size); });
+        reader.emplace(snapshot);
+        LoadFromSource(*model, [&reader](char* buffer, std::size_t size) { return reader->Read(buffer, size); });
     } catch (const Exception& error) {
-        throw EMivoError(Format(SSnapshotUnreadable, error.what()));
+        // A reading that failed half-way may have failed on damage further
+        // on (a changed byte read as text); the damage is then the reason.
+        if (reader) {
+            try {
+                reader->ReadToEnd();
+            } catch (const Exception& damage) {
+                throw Unreadable(damage);
+            }
+        }
+        throw Unreadable(error);
+    }
+    // The model's reader stops at its closing tag; the checks of length and
+    // checksum come after it.
+    try {
+        reader->ReadToEnd();
+    } catch (const Exception& damage) {
+        throw Unreadable(damage);
     }
     model->Modified = true;
     return model;

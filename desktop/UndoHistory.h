@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "desktop/CompressedText.h"
+#include "desktop/OptionKeys.h"
 #include "model/ValueStrings.h"
 
 namespace mivo {
@@ -136,9 +137,10 @@ bool SnapshotMatchesModel(const TOptionSnapshot& snapshot, const TMivoModel& mod
 // this model" and no change when the snapshot does not match the tree.
 void ApplyOptionSnapshot(const TOptionSnapshot& snapshot, TMivoModel& model);
 
-// One state of the option history: the option data and the current cells
-// of both grids when taken.
+// One state of the option history: the option data, the window's option
+// keys and the current cells of both grids when taken.
 struct TOptUndoItem {
+    std::vector<TOptionKey> OptionKeys;
     int OptGridRow = -1;
     int OptGridCol = -1;
     int EvalGridRow = -1;

@@ -85,6 +85,7 @@ bool TFileLines::NextBlock() {
             break;
         }
     }
+    if (lines_before_ == 0 && overlap_ == 0) RefuseUtf16(path_, Buffer().substr(0, size_));
     splitter_ = TLineSplitter(Buffer().substr(0, block_end_));
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string_view>
 
 #include "model/MivoAttribute.h"
@@ -528,9 +529,13 @@ void ReadModel(TMivoModel& model, const TXmlItem& root, TModelReading reading) {
 
 void LoadFromFile(TMivoModel& model, const std::string& file_name, TModelReading reading) {
     TUtf8Header header;
-    const std::string text = ReadFile(file_name);
-    TXmlReader reader(text);
-    StreamModel(reader, file_name, model, reading);
+    try {
+        const std::string text = ReadTextFile(file_name);
+        TXmlReader reader(text);
+        StreamModel(reader, file_name, model, reading);
+    } catch (const std::bad_alloc&) {
+        throw EMivoError(Format(SFileOutOfMemory, file_name));
+    }
 }
 
 void LoadFromStrings(TMivoModel& model, const std::vector<std::string>& lines) {

@@ -475,9 +475,9 @@ const std::string& TMivoOptData::RowTitle(int row) const { return At(row_titles_
 
 void TMivoOptData::SetRowTitle(int row, const std::string& title) { At(row_titles_, row) = title; }
 
-const std::string& TMivoOptData::ColTitle(int col) const { return At(col_titles_, col); }
+std::string TMivoOptData::ColTitle(int col) const { return std::string(col_titles_.Get(CheckedCast<std::size_t>(col))); }
 
-void TMivoOptData::SetColTitle(int col, const std::string& title) { At(col_titles_, col) = title; }
+void TMivoOptData::SetColTitle(int col, const std::string& title) { col_titles_.Set(CheckedCast<std::size_t>(col), title); }
 
 TMivoAttribute* TMivoOptData::RowAttribute(int row) const {
     if (row < 0 || row >= static_cast<int>(row_attributes_.size())) return nullptr;
@@ -517,7 +517,14 @@ std::string TMivoOptData::CellText(int row, int col) const {
 }
 
 void TMivoOptData::DataReadError(int row, int col, std::string_view text) const {
-    throw EMivoError(Format(MivoStr::SDataReadError, row, col, std::string(text)));
+    // A NUL byte would end the text in the message and leave a valid-looking
+    // value: it is shown as "\0".
+    std::string shown;
+    for (char c : text) {
+        if (c == '\0') shown += "\\0";
+        else shown += c;
+    }
+    throw EMivoError(Format(MivoStr::SDataReadError, row, col, shown));
 }
 
 void TMivoOptData::SetCellText(int row, int col, std::string_view text) {
@@ -553,7 +560,7 @@ void TMivoOptData::AddRow(const std::string& title) {
 void TMivoOptData::AddColumn(const std::string& title) { AppendColumn(title); }
 
 void TMivoOptData::AppendColumn(std::string_view title) {
-    col_titles_.emplace_back(title);
+    col_titles_.push_back(title);
     for (TValueStrings& r : grid_) r.push_back({});
 }
 
@@ -621,7 +628,8 @@ void TMivoOptData::LoadFromModel(TMivoModel* model) {
     const bool every_option = std::all_of(selection.begin(), selection.end(), [](char c) { return c == '1'; });
     std::vector<int> options;
     if (every_option) {
-        col_titles_.assign(model->Options().begin(), model->Options().end());
+        col_titles_.reserve(model->Options().size());
+        for (const std::string& name : model->Options()) col_titles_.push_back(name);
     } else {
         for (int i = 0; i < model->OptionCount(); ++i)
             if (model->OptionSelected(i)) {
@@ -658,7 +666,7 @@ void TMivoOptData::StoreToModel(bool append) {
         static_cast<std::size_t>(model_->OptionCount()) + col_titles_.size(), std::numeric_limits<int>::max())));
     if (append) {
         for (std::size_t c = 0; c < col_titles_.size(); ++c) {
-            model_->AddOption(col_titles_[c]);
+            model_->AddOption(std::string(col_titles_[c]));
             option_of[c] = model_->OptionCount() - 1;
         }
     } else {
@@ -672,7 +680,7 @@ void TMivoOptData::StoreToModel(bool append) {
             if (c + kAhead < hashes.size()) positions.Prefetch(hashes[c + kAhead]);
             const int next = model_->OptionCount();
             option_of[c] = positions.FindOrAdd(col_titles_[c], hashes[c], next);
-            if (option_of[c] == next) model_->AddOption(col_titles_[c]);
+            if (option_of[c] == next) model_->AddOption(std::string(col_titles_[c]));
         }
     }
     // The columns are the model's first options in order (so in a model
@@ -701,8 +709,8 @@ void TMivoOptData::WriteLine(int line, TWriting& writing, TOutText& out) const {
     const TFormat& format = writing.Format;
     const bool csv = writing.Csv;
     const char delimiter = csv ? ',' : '\t';
-    const auto put_title = [&](const std::string& text) {
-        if (HasLineBreakOrTab(text)) UnwritableText(text);
+    const auto put_title = [&](std::string_view text) {
+        if (HasLineBreakOrTab(text)) UnwritableText(std::string(text));
         if (!csv) return out.Append(text);
         out.Append('"');
         out.Append(DoubleQuotes(text));
@@ -806,7 +814,7 @@ void TMivoOptData::ReadLine(int index, std::string_view line, int line_number, c
     }
     // A line is an option: its title, then its cells appended down the
     // column; the rows it leaves out at the end get an undefined cell.
-    col_titles_.emplace_back();
+    col_titles_.push_back({});
     const std::size_t col = col_titles_.size() - 1;
     std::size_t row = 0;
     const auto complete = [&] {
@@ -814,7 +822,7 @@ void TMivoOptData::ReadLine(int index, std::string_view line, int line_number, c
             if (grid_[row].size() == col) grid_[row].push_back({});
     };
     if (!cutter.Next(item, reading.ItemScratch)) return complete();
-    col_titles_.back().assign(item);
+    col_titles_.Set(col, item);
     for (; cutter.Next(item, reading.ItemScratch); ++row) {
         // A further row comes with an empty cell in every column, this one
         // too.
@@ -841,8 +849,14 @@ void TMivoOptData::ReadText(std::string_view text, TMivoModel* model, bool csv, 
 void TMivoOptData::ReadFileText(const std::string& file_name, TMivoModel* model, bool csv) {
     // Read block by block: a file of a million options is never held whole.
     TFileLines lines(file_name);
-    ReadLines([&lines](std::string_view& line, int& number) { return lines.Next(line, number); }, lines.FileSize(),
-              model, csv, file_name);
+    try {
+        ReadLines([&lines](std::string_view& line, int& number) { return lines.Next(line, number); },
+                  lines.FileSize(), model, csv, file_name);
+    } catch (const std::bad_alloc&) {
+        // What was read is given back before the message is shown.
+        Clear();
+        throw EMivoError(Format(SFileOutOfMemory, file_name));
+    }
 }
 
 void TMivoOptData::ReadLines(const TNextLine& next_line, std::size_t text_size, TMivoModel* model, bool csv,

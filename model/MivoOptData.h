@@ -61,7 +61,7 @@ public:
     int ColCount() const { return static_cast<int>(col_titles_.size()); }
     const std::string& RowTitle(int row) const;
     void SetRowTitle(int row, const std::string& title);
-    const std::string& ColTitle(int col) const;
+    std::string ColTitle(int col) const;
     void SetColTitle(int col, const std::string& title);
     // The row's attribute; nullptr for a row without one or outside the table.
     TMivoAttribute* RowAttribute(int row) const;
@@ -164,7 +164,9 @@ private:
     TMivoModel* model_ = nullptr;
     std::vector<std::string> row_titles_;
     std::vector<TMivoAttribute*> row_attributes_;
-    TLargeVector<std::string> col_titles_;  // a title per option: a million of them, at times
+    // A title per option: a million of them, at times, or hundreds of
+    // millions in a hostile file; held as compactly as the cells.
+    TValueStrings col_titles_;
     // One compact list of value strings per row.
     std::vector<TValueStrings> grid_;
     // Binds row titles while a text is read; absent otherwise.

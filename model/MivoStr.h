@@ -33,11 +33,17 @@ inline constexpr const char* SMoveDeletesFunctions =
 inline constexpr const char* SFileExists = "File \"%s\" already exists. Do you want to overwrite this file?";
 inline constexpr const char* SSaveModelToFile = "Do you want to save the model \"%s\" to file \"%s\"?";
 inline constexpr const char* SSaveModel = "Do you want to save the model \"%s\" to a file?";
+// The question before a Pelk file is written that cannot hold everything:
+// the two counts (in the singular for one), then the file name.
 inline constexpr const char* SPelkLosesData =
     "The Pelk format holds one value for each option and attribute and one result for each rule:\r"
-    "%d option values that are sets will be written as \"*\",\r"
-    "%d rules whose result is an interval will be written with its first value.\r"
+    "%s\r"
+    "%s\r"
     "Do you still want to save the model to file \"%s\"?";
+inline constexpr const char* SPelkSetValues = "%d option values that are sets will be written as \"*\",";
+inline constexpr const char* SPelkSetValue = "1 option value that is a set will be written as \"*\",";
+inline constexpr const char* SPelkRuleIntervals = "%d rules whose result is an interval will be written with its first value.";
+inline constexpr const char* SPelkRuleInterval = "1 rule whose result is an interval will be written with its first value.";
 inline constexpr const char* SUndefined = "<undefined>";
 inline constexpr const char* SUnknownFunction = "Unknown function \"%s\"";
 inline constexpr const char* SFunctionParameters = "Error in function parameters \"%s\": \"%s\"";

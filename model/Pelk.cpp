@@ -614,6 +614,14 @@ std::unique_ptr<TXmlItem> PelkTree(const TMivoModel& model) {
     return root;
 }
 
+std::string PelkLossesQuestion(const TPelkLosses& losses, const std::string& file_name) {
+    const std::string sets =
+        losses.SetValues == 1 ? MivoStr::SPelkSetValue : Format(MivoStr::SPelkSetValues, losses.SetValues);
+    const std::string rules = losses.RuleIntervals == 1 ? MivoStr::SPelkRuleInterval
+                                                        : Format(MivoStr::SPelkRuleIntervals, losses.RuleIntervals);
+    return Format(MivoStr::SPelkLosesData, sets, rules, file_name);
+}
+
 TPelkLosses PelkLosses(const TMivoModel& model) {
     TPelkLosses losses;
     model.ForEachAttribute([&](const TMivoAttribute* a) {

@@ -126,6 +126,10 @@ struct TPelkLosses {
 
 TPelkLosses PelkLosses(const TMivoModel& model);
 
+// The question that tells the user what a Pelk file written to the named
+// file loses (SPelkLosesData), each count in the singular for one.
+std::string PelkLossesQuestion(const TPelkLosses& losses, const std::string& file_name);
+
 // Writes PelkTree to the file (created or replaced through the safe file
 // writer, so a failure leaves it as before). The model is not changed: its
 // modified mark stays, as the file cannot hold everything the model file

@@ -409,7 +409,7 @@ std::string ReadWox(TMivoModel& model, const std::vector<std::string>& lines, co
 }
 
 std::string ImportWox(TMivoModel& model, const std::string& file_name) {
-    std::string text = ReadFile(file_name);
+    std::string text = ReadTextFile(file_name);
     std::vector<std::string> lines = SplitLines(text, TEmptyLines::Keep);
     return ReadWox(model, lines, file_name);
 }

@@ -575,7 +575,7 @@ void TXmlItem::Load(TXmlLineSource& lines) {
 }
 
 void TXmlItem::LoadFromFile(const std::string& file_name) {
-    LoadFromText(ReadFile(file_name));
+    LoadFromText(ReadTextFile(file_name));
 }
 
 // Reads the element whose start tag the parser holds, with its contents and

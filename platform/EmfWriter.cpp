@@ -335,22 +335,31 @@ private:
         out_.U32(offDx);
         for (char16_t u : units) out_.U16(static_cast<std::uint16_t>(u));
         out_.Pad4();
-        if (fonts_) WriteAdvances(text);
+        if (fonts_) WriteAdvances(text, units.size());
         out_.EndRecord(rec);
     }
 
-    // One advance per UTF-16 unit: the growth of the measured prefix, so the
-    // advances add up to the width of the whole text; the second unit of a
-    // surrogate pair advances by 0.
-    void WriteAdvances(std::string_view text) {
+    // One advance per UTF-16 unit, from the shaped text where the font
+    // source gives it; otherwise the growth of the measured prefix, held at
+    // 0 where a prefix measures less than the one before (joining scripts),
+    // so that no character steps back. Either way the advances add up to
+    // the width of the whole text; the second unit of a surrogate pair
+    // advances by 0.
+    void WriteAdvances(std::string_view text, std::size_t units) {
+        const std::vector<std::int32_t> shaped = fonts_->Utf16Advances(Font(), text);
+        if (shaped.size() == units) {
+            for (std::int32_t advance : shaped) out_.I32(std::max(advance, 0));
+            return;
+        }
         std::size_t prefix = 0;
-        std::int32_t before = 0;
+        std::int32_t placed = 0;
         for (const TCharSpan& span : CharSpans(text)) {
             prefix += span.Bytes;
-            std::int32_t after = fonts_->TextWidth(Font(), text.substr(0, prefix));
-            out_.I32(after - before);
+            const std::int32_t after = fonts_->TextWidth(Font(), text.substr(0, prefix));
+            const std::int32_t advance = std::max(after - placed, 0);
+            out_.I32(advance);
             for (std::size_t k = 1; k < span.Units; ++k) out_.I32(0);
-            before = after;
+            placed += advance;
         }
     }
 

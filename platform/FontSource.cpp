@@ -12,6 +12,8 @@ std::int32_t TFixedFontSource::CellHeight(const TCanvasFont& font) {
     return CheckedAdd(em, em / 4);
 }
 
+std::vector<std::int32_t> TFontSource::Utf16Advances(const TCanvasFont&, std::string_view) { return {}; }
+
 std::int32_t TFixedFontSource::TextWidth(const TCanvasFont& font, std::string_view text) {
     return CheckedMul(CheckedCast<std::int32_t>(CodePointCount(text)), CharWidth(font));
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/Canvas.h"
 
@@ -24,6 +25,14 @@ public:
     virtual std::int32_t TextWidth(const TCanvasFont& font, std::string_view text) = 0;
     // The font's cell height (ascent plus descent), whatever the text.
     virtual std::int32_t TextHeight(const TCanvasFont& font, std::string_view text) = 0;
+    // Where each character of the text goes when the whole text is drawn
+    // (shaped, so that joining scripts join), for formats that place every
+    // character themselves (metafile text records): one advance per UTF-16
+    // unit of the text, never negative, summing to TextWidth. A cluster
+    // drawn as one (a letter with its marks, a character of two units)
+    // advances on its first unit and by 0 on the others. Empty where the
+    // source cannot tell: the caller then takes the growth of each prefix.
+    virtual std::vector<std::int32_t> Utf16Advances(const TCanvasFont& font, std::string_view text);
 };
 
 // Fixed metrics: with e the font's em height in pixels, every character

@@ -39,6 +39,10 @@ enum class TMsgAnswer : std::uint8_t { Ok, Yes, No, Cancel };
 struct TFileFilter {
     std::string Caption;
     std::string Patterns;
+    // Extension (without dot) given to a name typed without one while this
+    // filter is chosen and its patterns name none ("*.*"); empty for the
+    // dialog's own default.
+    std::string DefaultExt = {};
 };
 
 // Parses the filter text of the common dialogs, "Caption|*.a;*.b|Caption|*.c",
@@ -74,9 +78,12 @@ struct TPrintRequest {
     int Copies = 1;
     bool Collate = false;
     // The file printed to: the name offered when the printer prints to a
-    // file, and on OK the file chosen (empty when a device was chosen). The
-    // dialog does not ask about replacing it: the program asks itself.
+    // file, and on OK the file chosen (empty when a device was chosen).
     std::string OutputFileName;
+    // On OK: the dialog itself asked whether to replace the existing
+    // OutputFileName and was told yes, so the program does not ask again.
+    // Otherwise the program asks itself.
+    bool ReplaceAsked = false;
 };
 
 // The page-setup dialog: paper and margins in thousandths of a millimetre

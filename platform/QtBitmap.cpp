@@ -1,5 +1,7 @@
 #include "platform/QtBitmap.h"
 
+#include <cmath>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -28,6 +30,13 @@ QImage RenderMetafile(const TPageMetafile& page, std::int32_t width, std::int32_
 void SaveMetafileBitmap(const TPageMetafile& page, std::int32_t width, std::int32_t height,
                         const std::string& fileName) {
     QImage image = RenderMetafile(page, width, height);
+    // The page's resolution scaled as the image scales the page, so that
+    // other programs place the bitmap at the size of the paper.
+    if (page.Width() > 0 && page.Height() > 0) {
+        constexpr double InchesPerMetre = 1 / 0.0254;
+        image.setDotsPerMeterX(static_cast<int>(std::lround(page.Resolution() * InchesPerMetre * width / page.Width())));
+        image.setDotsPerMeterY(static_cast<int>(std::lround(page.Resolution() * InchesPerMetre * height / page.Height())));
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -8,6 +8,14 @@
 #include <QPrinterInfo>
 #include <QTemporaryFile>
 
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
 #include "model/SafeFile.h"
 #include "platform/QtApplication.h"
 
@@ -20,6 +28,37 @@ const char* const DeviceUnreachable = "Printer device not available";
 const char* const NoOutputFile = "No file has been chosen to print to";
 
 std::string FromQtFileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+// A PDF document written to its end: it closes with "%%EOF" after a
+// "startxref" whose offset points at the cross-reference table. A spool cut
+// short, or one that lost bytes on the way, fails this.
+bool WholePdf(std::string_view document) {
+    if (document.rfind("%PDF-", 0) != 0) return false;
+    std::string_view tail = document.substr(document.size() - std::min<std::size_t>(document.size(), 64));
+    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.remove_suffix(1);
+    if (!tail.ends_with("%%EOF")) return false;
+    const std::size_t start = tail.rfind("startxref");
+    if (start == std::string_view::npos) return false;
+    std::size_t offset = 0;
+    std::size_t at = start + 9;
+    while (at < tail.size() && (tail[at] == '\n' || tail[at] == '\r' || tail[at] == ' ')) ++at;
+    const std::size_t digits = at;
+    for (; at < tail.size() && tail[at] >= '0' && tail[at] <= '9'; ++at) {
+        if (offset > document.size()) return false;
+        offset = offset * 10 + static_cast<std::size_t>(tail[at] - '0');
+    }
+    if (at == digits || offset >= document.size()) return false;
+    return document.substr(offset, 4) == "xref";
+}
+
+// Why a spool was not written whole: the PDF writer does not report its
+// failed writes, but a full file system under the spool is the usual cause.
+std::string SpoolFailure(const std::string& spool) {
+    struct statvfs fs{};
+    const std::string folder = std::filesystem::path(spool).parent_path().string();
+    if (::statvfs(folder.c_str(), &fs) == 0 && fs.f_bavail == 0) return std::strerror(ENOSPC);
+    return "the printed document was not written whole";
+}
 QString ToQtFileName(const std::string& name) { return QFile::decodeName(QByteArray::fromStdString(name)); }
 
 }  // namespace
@@ -46,12 +85,19 @@ public:
     const std::string& Target() const { return target_; }
 
     // Replaces the output file by the finished document; a spool that is no
-    // PDF document (the device failed to write it) leaves the file alone.
+    // whole PDF document (the device failed to write it, the spool's disk
+    // is full) leaves the file alone and says why.
     void Commit() {
         const std::string document = ReadFile(FromQtFileName(spool_.fileName()));
-        if (document.rfind("%PDF-", 0) != 0) throw EPrinterError(Format("Cannot write \"%s\"", target_));
+        if (!WholePdf(document)) throw Failure();
         writer_.Write(document);
         writer_.Commit();
+    }
+
+    // The error of a job whose spool could not be written.
+    EPrinterError Failure() const {
+        return EPrinterError(
+            Format("Cannot write file \"%s\": %s", target_, SpoolFailure(FromQtFileName(spool_.fileName()))));
     }
 
 private:
@@ -179,7 +225,11 @@ void TQtPrinter::BeginDoc() {
 
 void TQtPrinter::NewPage() {
     if (!Printing()) throw EPrinterError(NotPrinting);
-    if (!printer_->newPage()) throw EPrinterError(DeviceUnreachable);
+    if (!printer_->newPage()) {
+        // To a file, a page fails when the spool cannot be written.
+        if (file_job_) throw file_job_->Failure();
+        throw EPrinterError(DeviceUnreachable);
+    }
     ++page_number_;
 }
 
@@ -195,7 +245,10 @@ void TQtPrinter::EndDoc() {
     if (!Printing()) throw EPrinterError(NotPrinting);
     const bool ended = EndPainter();
     const std::unique_ptr<TFileJob> job = std::move(file_job_);
-    if (!ended) throw EPrinterError(DeviceUnreachable);
+    if (!ended) {
+        if (job) throw job->Failure();
+        throw EPrinterError(DeviceUnreachable);
+    }
     if (job) job->Commit();
 }
 

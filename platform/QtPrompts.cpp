@@ -120,6 +120,7 @@ std::string FilterExtension(const TFileFilter* filter, const std::string& defaul
                 if (ext.find_first_of("*?[]") == std::string::npos) return ext;
             }
         }
+        if (!filter->DefaultExt.empty()) return filter->DefaultExt;
     }
     return defaultExt;
 }
@@ -271,6 +272,10 @@ bool TQtPrompts::Print(TPrintRequest& request) {
     request.OutputFileName = printer->outputFormat() == QPrinter::PdfFormat
                                  ? QFile::encodeName(printer->outputFileName()).toStdString()
                                  : std::string();
+    // The toolkit's dialog accepts a file to print to that exists only
+    // after its own question "already exists ... overwrite?" was answered
+    // yes.
+    request.ReplaceAsked = !request.OutputFileName.empty() && QFileInfo::exists(printer->outputFileName());
     return true;
 }
 

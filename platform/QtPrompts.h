@@ -26,8 +26,8 @@ QStringList QtNameFilters(const std::vector<TFileFilter>& filters);
 
 // The extension (without dot) that a save dialog gives a name typed
 // without one: that of the filter's first pattern ("*.mvo" gives "mvo"),
-// or `defaultExt` for a filter of all files ("*.*", "*") or one whose
-// pattern names no single extension.
+// else the filter's own default extension, else `defaultExt`, for a filter
+// of all files ("*.*", "*") or one whose pattern names no single extension.
 std::string FilterExtension(const TFileFilter* filter, const std::string& defaultExt);
 
 // The name a save dialog hands back: `name` with "." and the extension

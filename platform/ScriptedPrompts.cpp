@@ -67,7 +67,7 @@ void TScriptedPrompts::ClearLog() {
 
 TScriptedPrompts::Step TScriptedPrompts::Take(TPromptKind kind, const std::string& text, TMsgKind msgKind,
                                               TMsgButtons buttons) {
-    log_.push_back({kind, text, msgKind, buttons});
+    log_.push_back({kind, text, msgKind, buttons, std::nullopt});
     if (steps_.empty() || steps_.front().Kind != kind) {
         std::string failure = std::string("Unexpected ") + KindName(kind) + ": \"" + text + "\"";
         if (!steps_.empty()) failure += std::string(" (the script expects a ") + KindName(steps_.front().Kind) + ")";
@@ -84,11 +84,15 @@ TMsgAnswer TScriptedPrompts::Message(TMsgKind kind, const std::string& text, TMs
 }
 
 std::optional<TFileAnswer> TScriptedPrompts::OpenFile(const TFileRequest& request) {
-    return Take(TPromptKind::OpenFile, request.Title).File;
+    Step step = Take(TPromptKind::OpenFile, request.Title);
+    log_.back().File = request;
+    return step.File;
 }
 
 std::optional<TFileAnswer> TScriptedPrompts::SaveFile(const TFileRequest& request) {
-    return Take(TPromptKind::SaveFile, request.Title).File;
+    Step step = Take(TPromptKind::SaveFile, request.Title);
+    log_.back().File = request;
+    return step.File;
 }
 
 bool TScriptedPrompts::Print(TPrintRequest& request) {

@@ -31,6 +31,8 @@ struct TPromptRecord {
     std::string Text;
     TMsgKind MsgKind = TMsgKind::Information;
     TMsgButtons Buttons = TMsgButtons::Ok;
+    // The request of an open or save dialog, as the program made it.
+    std::optional<TFileRequest> File;
 };
 
 class TScriptedPrompts final : public TPrompts {

@@ -9,6 +9,7 @@
 
 #include "platform/MetafileCanvas.h"
 #include "reports/PrintFormatter.h"
+#include "reports/Utf8Text.h"
 
 namespace mivo {
 
@@ -121,6 +122,68 @@ void DrawHorizontalTicks(TChartPainter& p, const TChartAxis& axis, const std::ve
 
 void PaintEmpty(TCanvas& canvas, const TCanvasRect& rect) { TChartPainter painter(canvas, rect); }
 
+// The longest start of `chars` (at least none) that is at most `width` wide
+// followed by `tail`, in code points.
+std::size_t FittingPrefix(TChartPainter& p, const std::u32string& chars, std::int32_t width,
+                          const std::string& tail = std::string()) {
+    std::size_t low = 0, high = chars.size();
+    while (low < high) {
+        const std::size_t mid = low + (high - low + 1) / 2;
+        if (p.TextWidth(EncodeCodePoints(std::u32string_view(chars).substr(0, mid)) + tail) <= width) low = mid;
+        else high = mid - 1;
+    }
+    return low;
+}
+
+// The text as it fits `width`: whole, or its start ended by an ellipsis
+// (the ellipsis alone, or nothing, where even that does not fit).
+std::string Ellipsized(TChartPainter& p, const std::string& text, std::int32_t width) {
+    if (p.TextWidth(text) <= width) return text;
+    static const std::string ellipsis = "\u2026";
+    const std::u32string chars = DecodeCodePoints(text);
+    const std::size_t keep = FittingPrefix(p, chars, width, ellipsis);
+    if (keep == 0 && p.TextWidth(ellipsis) > width) return std::string();
+    return EncodeCodePoints(std::u32string_view(chars).substr(0, keep)) + ellipsis;
+}
+
+// The text broken into lines at most `width` wide: at blanks, and inside
+// a word only where the word alone is wider than a line. Nothing is left
+// out.
+std::vector<std::string> WrappedLines(TChartPainter& p, const std::string& text, std::int32_t width) {
+    std::vector<std::string> lines;
+    if (p.TextWidth(text) <= width) return {text};
+    std::u32string line;
+    auto lineWith = [&](const std::u32string& word) { return line.empty() ? word : line + U' ' + word; };
+    auto flush = [&] {
+        if (!line.empty()) lines.push_back(EncodeCodePoints(line));
+        line.clear();
+    };
+    const std::u32string chars = DecodeCodePoints(text);
+    std::size_t at = 0;
+    while (at < chars.size()) {
+        while (at < chars.size() && chars[at] == U' ') ++at;
+        const std::size_t end = std::min(chars.find(U' ', at), chars.size());
+        std::u32string word = chars.substr(at, end - at);
+        at = end;
+        if (word.empty()) continue;
+        if (p.TextWidth(EncodeCodePoints(lineWith(word))) <= width) {
+            line = lineWith(word);
+            continue;
+        }
+        flush();
+        // A word wider than a line is cut into pieces that fit (at least
+        // one character each).
+        while (p.TextWidth(EncodeCodePoints(word)) > width) {
+            const std::size_t piece = std::max<std::size_t>(1, FittingPrefix(p, word, width));
+            lines.push_back(EncodeCodePoints(std::u32string_view(word).substr(0, piece)));
+            word.erase(0, piece);
+        }
+        line = word;
+    }
+    flush();
+    return lines;
+}
+
 // The labels of the plane chart's marks. Marks that end at one point (the
 // options with the same pair of values) share the first one's anchor, and
 // their names are listed one below the other from there.
@@ -156,20 +219,32 @@ void PaintBarChart(TCanvas& canvas, const TCanvasRect& rect, const TBarChart& ch
     const std::vector<int> ticks = AxisTicks(chart.Axis);
     const double maximum = std::max(1, ticks.back());
 
+    // Labels take at most a third of the width; a longer one ends in an
+    // ellipsis.
     std::int32_t labelWidth = 0;
     for (const TChartBar& bar : chart.Bars) labelWidth = std::max(labelWidth, p.TextWidth(bar.Label));
     labelWidth = std::min<std::int32_t>(labelWidth, static_cast<std::int32_t>(rect.Width() / 3));
 
+    // The axis title is centred under the chart, wrapped to its width.
+    const std::vector<std::string> title =
+        WrappedLines(p, chart.Axis.Title, std::max<std::int32_t>(1, static_cast<std::int32_t>(rect.Width()) - 2 * margin));
     const double left = rect.Left + margin + (labelWidth > 0 ? labelWidth + gap : 0);
     const double right = rect.Right - margin - WidestTick(p, chart.Axis, ticks) / 2.0;
     const double top = rect.Top + margin;
-    const double bottom = rect.Bottom - margin - 2 * th - gap;
+    const double bottom = rect.Bottom - margin - (1 + static_cast<double>(title.size())) * th - gap;
     if (right - left < 1 || bottom - top < 1) return;
     auto X = [&](double v) { return left + v / maximum * (right - left); };
 
     // Grid, ticks and their labels.
     DrawHorizontalTicks(p, chart.Axis, ticks, X, left, right, top, bottom, gap);
-    p.Text((left + right) / 2, bottom + gap + th, chart.Axis.Title, 0, 1);
+    // Each line of the title centred under the plot, moved in where it
+    // would reach into the margins.
+    for (std::size_t line = 0; line < title.size(); ++line) {
+        const double half = p.TextWidth(title[line]) / 2.0;
+        const double centre = std::clamp((left + right) / 2, rect.Left + margin + half,
+                                         std::max(rect.Left + margin + half, rect.Right - margin - half));
+        p.Text(centre, bottom + gap + th * (1 + static_cast<double>(line)), title[line], 0, 1);
+    }
 
     // The bars, first option at the top.
     const std::size_t count = chart.Bars.size();
@@ -197,7 +272,7 @@ void PaintBarChart(TCanvas& canvas, const TCanvasRect& rect, const TBarChart& ch
                 canvas.Rectangle({low.Left, low.Top, std::max(low.Right, high.Right) + 1, low.Bottom + 1});
             }
             if (i % labelEvery == 0 && labelWidth > 0)
-                p.Text(left - gap, y0 + thick / 2, bar.Label, -1, 0);
+                p.Text(left - gap, y0 + thick / 2, Ellipsized(p, bar.Label, labelWidth), -1, 0);
         }
     }
     p.SetPen(kAxisColor);

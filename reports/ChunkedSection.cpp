@@ -135,10 +135,22 @@ int TRptChunkedSection::KeyCount() const {
     return ChunkedTable ? std::min(std::max(0, KeyColumns), ChunkedTable->FieldCount()) : 0;
 }
 
+int TRptChunkedSection::TrailingKeyCount() const {
+    return ChunkedTable ? std::min(std::max(0, TrailingKeyColumns), ChunkedTable->FieldCount() - KeyCount()) : 0;
+}
+
+std::vector<int> TRptChunkedSection::OwnColumnsOf(const std::vector<int>& chunk) const {
+    std::vector<int> columns = chunk;
+    const int count = ChunkedTable->FieldCount();
+    for (int c = count - TrailingKeyCount(); c < count; ++c) columns.push_back(c);
+    return columns;
+}
+
 std::vector<int> TRptChunkedSection::ColumnsOfChunk(const std::vector<int>& chunk) const {
     std::vector<int> columns(static_cast<std::size_t>(KeyCount()));
     std::iota(columns.begin(), columns.end(), 0);
-    columns.insert(columns.end(), chunk.begin(), chunk.end());
+    const std::vector<int> own = OwnColumnsOf(chunk);
+    columns.insert(columns.end(), own.begin(), own.end());
     return columns;
 }
 
@@ -155,6 +167,14 @@ std::int32_t TRptChunkedSection::CompactWidth(const std::vector<TRptCell*>& cell
     return std::min(width, natural);
 }
 
+std::int32_t TRptChunkedSection::HeadingFloorWidth(const std::vector<TRptCell*>& cells, std::int32_t natural) const {
+    std::int32_t width = 0;
+    for (TRptCell* cell : cells)
+        if (cell->InHeadingRow())
+            width = std::max(width, WidthForLines(*cell, HeadingLines, std::min(cell->MeasureWordWidth(), natural), natural));
+    return width;
+}
+
 TRptChunkedSection::TColumnMeasures TRptChunkedSection::MeasureColumns(std::int32_t width) {
     TColumnMeasures m;
     ChunkedTable->ComputeColumns(-1);
@@ -166,6 +186,7 @@ TRptChunkedSection::TColumnMeasures TRptChunkedSection::MeasureColumns(std::int3
     if (width <= 0) return m;
     m.Cells = ChunkedTable->OneColumnCells();
     m.Needs.resize(static_cast<std::size_t>(count));
+    m.HeadingFloor.resize(static_cast<std::size_t>(count));
     for (int c = 0; c < count; ++c) {
         if (!ChunkedTable->GetField(c)->WidthIsProportional()) continue;
         const auto k = static_cast<std::size_t>(c);
@@ -173,6 +194,7 @@ TRptChunkedSection::TColumnMeasures TRptChunkedSection::MeasureColumns(std::int3
         m.Needs[k] = MeasureColumnNeeds(cells[k]);
         m.Least[k] = std::min(m.Natural[k], m.Needs[k].least);
         m.Compact[k] = CompactWidth(cells[k], m.Least[k], m.Natural[k]);
+        m.HeadingFloor[k] = HeadingFloorWidth(cells[k], m.Natural[k]);
     }
     return m;
 }
@@ -185,15 +207,20 @@ std::vector<std::vector<int>> TRptChunkedSection::ColumnChunks(std::int32_t widt
 
 std::vector<std::vector<int>> TRptChunkedSection::ChunksOf(const TColumnMeasures& m, std::int32_t width) const {
     const int keys = KeyCount();
-    const int count = ChunkedTable->FieldCount();
+    const int trailing = TrailingKeyCount();
+    const int count = ChunkedTable->FieldCount() - trailing;
     const auto most = static_cast<std::size_t>(std::max(1, ChunkColumns));
     std::vector<std::int64_t> widths;
     for (int c = keys; c < count; ++c) widths.push_back(width > 0 ? m.Compact[static_cast<std::size_t>(c)] : 0);
     std::vector<std::size_t> runs;
     if (width > 0) {
+        // The key columns of every chunk, leading and trailing, with the
+        // separators between them.
         std::int64_t lead = 0;
         for (int c = 0; c < keys; ++c)
             lead += (c > 0 ? m.Separator : 0) + std::min(KeyColumnWidth(c, width), m.Compact[static_cast<std::size_t>(c)]);
+        for (int c = count; c < count + trailing; ++c)
+            lead += (c > count || keys > 0 ? m.Separator : 0) + m.Compact[static_cast<std::size_t>(c)];
         runs = TColumnRuns(widths, lead, m.Separator, width).Balanced(most);
     } else {
         for (std::size_t left = widths.size(); left > 0; left -= std::min(left, most)) runs.push_back(std::min(left, most));
@@ -225,7 +252,13 @@ std::vector<std::int32_t> TRptChunkedSection::WidthsOf(const TColumnMeasures& m,
     std::vector<TColumnLimits> limits;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const auto k = static_cast<std::size_t>(columns[i]);
-        limits.push_back(ColumnLimits(*ChunkedTable->GetField(columns[i]), m.Needs[k], widths[i], room));
+        TColumnLimits limit = ColumnLimits(*ChunkedTable->GetField(columns[i]), m.Needs[k], widths[i], room);
+        // Where the words of all columns are kept whole, a heading keeps to
+        // HeadingLines lines too, so that a long word of another column's
+        // heading breaks before this one is squeezed into a tall block.
+        if (ChunkedTable->GetField(columns[i])->WidthIsProportional())
+            limit.words = std::clamp(std::max(limit.words, m.HeadingFloor[k]), limit.least, limit.most);
+        limits.push_back(limit);
     }
     FitColumnWidths(widths, limits, room);
     return widths;
@@ -446,7 +479,7 @@ std::vector<std::vector<std::int32_t>> TRptChunkedSection::ChunkWidths(const TCo
     for (std::size_t k = 0; k < chunks.size(); ++k) {
         if (std::equal(keyWidths.begin(), keyWidths.end(), widths[k].begin())) continue;
         widths[k] = keyWidths;
-        const std::vector<std::int32_t> own = WidthsOf(m, chunks[k], rest);
+        const std::vector<std::int32_t> own = WidthsOf(m, OwnColumnsOf(chunks[k]), rest);
         widths[k].insert(widths[k].end(), own.begin(), own.end());
     }
     return widths;

@@ -22,7 +22,8 @@ namespace mivo {
 // laid out as the section is (its children in order, the table showing
 // only the chunk's columns) and paginated as the section would be (its
 // page-break mode applies to every chunk). Every chunk repeats the table's
-// first KeyColumns columns and takes some of the others: without a width
+// first KeyColumns columns and its last TrailingKeyColumns columns and
+// takes some of the others: without a width
 // ChunkColumns of them; given a width, as few chunks as fit it, each of at
 // most ChunkColumns and at least one column, their sizes as even as the
 // widths allow. On a page the cells of the heading row may wrap into
@@ -45,6 +46,9 @@ public:
     // The table shown in chunks, one of the children (null: shown whole).
     TRptTable* ChunkedTable = nullptr;
     std::int32_t KeyColumns = 1;
+    // The table's last columns shown in every chunk too, after the
+    // chunk's own (a result that the rows are read by).
+    std::int32_t TrailingKeyColumns = 0;
     std::int32_t ChunkColumns = 5;
     // Lines a heading cell (TRptCell::InHeadingRow) may take when the
     // chunks are sized.
@@ -66,6 +70,9 @@ private:
         std::vector<std::int32_t> Natural;
         std::vector<std::int32_t> Least;
         std::vector<std::int32_t> Compact;
+        // The least width at which the column's heading takes HeadingLines
+        // lines with its words whole (0: no heading), given a width.
+        std::vector<std::int32_t> HeadingFloor;
         // Of the columns of proportional width, given a width.
         std::vector<TColumnNeeds> Needs;
         std::int32_t Separator = 0;
@@ -76,7 +83,10 @@ private:
     TColumnMeasures MeasureColumns(std::int32_t width);
     // Compact for one column from its one-column cells.
     std::int32_t CompactWidth(const std::vector<TRptCell*>& cells, std::int32_t least, std::int32_t natural) const;
+    // HeadingFloor for one column from its one-column cells.
+    std::int32_t HeadingFloorWidth(const std::vector<TRptCell*>& cells, std::int32_t natural) const;
     int KeyCount() const;
+    int TrailingKeyCount() const;
     // The width key column `column` takes in every chunk at the width.
     std::int32_t KeyColumnWidth(int column, std::int32_t width) const;
     std::vector<std::vector<int>> ChunksOf(const TColumnMeasures& measures, std::int32_t width) const;
@@ -92,8 +102,10 @@ private:
     std::vector<std::vector<std::int32_t>> ChunkWidths(const TColumnMeasures& measures,
                                                        const std::vector<std::vector<int>>& chunks,
                                                        std::int32_t width) const;
-    // The key columns followed by the chunk's.
+    // The key columns, the chunk's and the trailing key columns.
     std::vector<int> ColumnsOfChunk(const std::vector<int>& chunk) const;
+    // The chunk's columns and the trailing key columns.
+    std::vector<int> OwnColumnsOf(const std::vector<int>& chunk) const;
     // The section's box: a deferred box for each chunk (TDeferredBox), so
     // that the page flow holds the boxes of one chunk at a time.
     std::unique_ptr<TBox> BuildChunks(bool forWidth, std::int32_t width);

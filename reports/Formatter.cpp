@@ -233,7 +233,7 @@ void TFormatter::NewPage() {
 void TFormatter::EndPage() {
     if (PageWanted()) {
         if (footerBox_) pageBox_->Add(*footerBox_);
-        pageBox_->FinishPage();
+        DrawPage();
     }
     // The page box must not keep pointers to the boxes freed here.
     pageBox_->SetPage(origin_, size_);
@@ -243,6 +243,23 @@ void TFormatter::EndPage() {
     // What lay on this page only is done with.
     bands_.clear();
     flowed_.clear();
+}
+
+void TFormatter::DrawPage() {
+    // The page is drawn from the report down, above the elements the flow
+    // is in: a box drawn there may belong to the element on top of the
+    // flow (a row cut into bands), and pushed right on it, it would take
+    // the font of whatever was drawn before it for its own.
+    PushReport(&report_);
+    fontApplied_ = penApplied_ = false;
+    struct PopOnExit {
+        TFormatter& formatter;
+        ~PopOnExit() {
+            formatter.PopReport();
+            formatter.fontApplied_ = formatter.penApplied_ = false;
+        }
+    } pop{*this};
+    pageBox_->FinishPage();
 }
 
 bool TFormatter::IsPageFurniture(const TRpt* element) const {
@@ -314,10 +331,13 @@ void TFormatter::FlowBox(TBox& box) {
         return;
     }
     PushReport(box.Element());
-    bool fits = CheckPageBreak(box);
+    // A row that is cut into bands wherever it starts begins where the
+    // room is, not on a page of its own.
+    const bool banded = IsTallerThanAPage(box) && box.PageBreakMode != pbNewPage;
+    const bool fits = !banded && CheckPageBreak(box);
     // A group that fits is placed whole, unless a box inside must start a
     // new page: then it is split so that the break can happen.
-    if (!fits && IsTallerThanAPage(box)) {
+    if (banded) {
         FlowInBands(box);
     } else if ((fits && !HasForcedBreakInside(box)) || !IsGroupBox(box)) {
         pageBox_->Add(box);
@@ -328,6 +348,11 @@ void TFormatter::FlowBox(TBox& box) {
         remainingHeight_ = CheckedSub(remainingHeight_, box.Height());
     } else {
         auto& group = static_cast<TBoxGroup&>(box);
+        // A section's heading does not stand alone at the foot of a page.
+        if (size_.Y > 0 && linesOnPage_ > 0) {
+            const std::int32_t lead = HeadingLead(group);
+            if (lead > 0 && !Fits(lead) && lead <= pageRoom_) PageBreak();
+        }
         for (int i = 0; i < group.Count(); ++i)
             if (TBox* child = group.GetItem(i)) FlowBox(*child);
         linesOnPage_ = CheckedAdd(linesOnPage_, 1);
@@ -340,6 +365,59 @@ void TFormatter::FlowBox(TBox& box) {
 bool TFormatter::IsTallerThanAPage(const TBox& box) const {
     const TBoxGroup* group = box.AsGroup();
     return size_.Y > 0 && group && group->MainAxis() == HorzAxis && box.Height() > pageRoom_;
+}
+
+std::int32_t TFormatter::FirstLineHeight(const TBox& box) const {
+    const TBoxGroup* group = box.AsGroup();
+    if (!group || box.AsDeferred()) return box.Height();
+    if (group->MainAxis() == VertAxis) {
+        for (int i = 0; i < group->Count(); ++i)
+            if (const TBox* child = group->GetItem(i)) return CheckedAdd(child->Top(), FirstLineHeight(*child));
+        return box.Height();
+    }
+    // A row: the first place below its top where it can be cut between
+    // lines.
+    const auto rows = UncutRows(box);
+    std::vector<std::int32_t> cuts;
+    for (const auto& [top, bottom] : rows) cuts.push_back(CheckedAdd(bottom, std::int32_t{1}));
+    std::sort(cuts.begin(), cuts.end());
+    for (std::int32_t cut : cuts)
+        if (cut > 0 && cut < box.Height() && BandCut(rows, 0, cut) == cut) return cut;
+    return box.Height();
+}
+
+std::int32_t TFormatter::HeadingLead(const TBoxGroup& group) const {
+    auto* section = dynamic_cast<const TRptSection*>(group.Element());
+    if (!section || group.MainAxis() != VertAxis || group.Count() < 2) return 0;
+    // The child after `i` that is not blank space; -1 for none.
+    auto nextContent = [](const TBoxGroup& g, int i) {
+        for (++i; i < g.Count(); ++i)
+            if (const TBox* child = g.GetItem(i); child && !IsBlankSpace(*child)) return i;
+        return -1;
+    };
+    // The heading: a line, or a paragraph of a heading that wraps.
+    const TBox* heading = group.GetItem(0);
+    const bool headingLike = heading && heading->AsGroup() && !heading->AsDeferred() &&
+                             (heading->AsGroup()->MainAxis() == HorzAxis ||
+                              dynamic_cast<const TRptParagraph*>(heading->Element()));
+    if (!headingLike || IsBlankSpace(*heading) || dynamic_cast<const TRptTable*>(section)) return 0;
+    const int next = nextContent(group, 0);
+    if (next < 0) return 0;
+    const TBox& content = *group.GetItem(next);
+    if (content.AsDeferred()) return 0;
+    std::int32_t lead = CheckedAdd(content.Top(), FirstLineHeight(content));
+    if (dynamic_cast<const TRptTable*>(content.Element()) && content.AsGroup()) {
+        // A table: its heading row and the first line of its first row
+        // below it.
+        const TBoxGroup& table = *content.AsGroup();
+        const int first = nextContent(table, -1);
+        const int second = first < 0 ? -1 : nextContent(table, first);
+        if (second >= 0) {
+            const TBox& row = *table.GetItem(second);
+            lead = CheckedAdd(content.Top(), CheckedAdd(row.Top(), FirstLineHeight(row)));
+        }
+    }
+    return lead;
 }
 
 void TFormatter::FlowInBands(TBox& box) {

@@ -162,9 +162,19 @@ public:
     // A box that is not split into children (a row) and is taller than the
     // room of a page below its header, heading and footer.
     bool IsTallerThanAPage(const TBox& box) const;
-    // Places such a box in bands (TBandBox), from the current page on: each
-    // band takes the rest of a page, cut between lines.
+    // Places such a box in bands (TBandBox), from where the current page's
+    // room begins on: each band takes the rest of a page, cut between
+    // lines.
     void FlowInBands(TBox& box);
+    // Lays out and draws the page box, the report pushed above the flow.
+    void DrawPage();
+    // The height from the top of a box to the foot of its first line.
+    std::int32_t FirstLineHeight(const TBox& box) const;
+    // What must stand on one page with a section's heading: the heading,
+    // the blank space after it and the first line of what follows (of a
+    // table, its first row and the first line of the next). 0 when the
+    // group is not a section opened by a heading line.
+    std::int32_t HeadingLead(const TBoxGroup& group) const;
     // Whether a box below this vertical group (through vertical groups)
     // always starts a new page.
     bool HasForcedBreakInside(const TBox& box) const;

@@ -50,11 +50,24 @@ std::vector<TLineSpan> LineSpans(std::basic_string_view<Char> text) {
 }
 
 // Whether a line may break between two characters that have no blank
-// between them. Chinese and Japanese leave no blanks between words, so a
-// line may break before or after an ideograph, a kana or a Hangul
-// syllable (and after an ideographic space), but never before closing
-// punctuation or a small kana, nor after opening punctuation.
+// between them, by the line-breaking rules of the Unicode standard for the
+// two alone: before or after an ideograph, a kana or a Hangul syllable
+// (Chinese and Japanese leave no blanks between words), after a hyphen,
+// but never before closing punctuation or a small kana, nor after opening
+// punctuation. Scripts whose words are found by a dictionary (Thai, Lao)
+// need the whole text: LineBreakOpportunities (TextSegments.h).
 bool MayBreakBetween(char32_t before, char32_t after);
+
+// Whether a piece of text between two break opportunities (with the "," or
+// ";" after it) is an item that must stay on one line: a number that reads
+// as a value of the report ("210", "27/729", "-12.50%") or a value name with
+// its count ("high:3"). A longer run of digits (an order code, an account
+// number) is an ordinary word: it breaks where a line is too short for it,
+// so that it never widens its column beyond the column's share.
+bool IsUnbreakableItem(std::u32string_view piece);
+
+// The longest number that IsUnbreakableItem keeps whole, in characters.
+constexpr std::size_t MaxUnbreakableNumber = 12;
 
 // The text on one line: its lines that are not empty, joined by one blank;
 // one blank for a text of breaks alone (a text without breaks is returned

@@ -237,20 +237,29 @@ void AddCompactRows(const TReportContext& ctx, TRptTable& table, const TMivoAttr
     }
 }
 
-// The rule table of one attribute: the function's weights (recomputed over
-// all rules) under the heading row, then the compact or elementary rules;
-// "<undefined>" below the table without a function. Also the body of the
-// rules report.
-void AddRuleTable(TReportContext& ctx, TRptTable& table, const TMivoAttribute& attribute,
-                         TMivoFunction* funct) {
+// The rule table of one attribute in the chunked section: the function's
+// weights (recomputed over all rules) under the heading row, then the
+// compact or elementary rules; "<undefined>" below the section without a
+// function. A table too wide for the page goes on in chunks of its input
+// columns, each showing the rule numbers (or, without them, the results)
+// so that its rows can be matched to the rules. Also the body of the rules
+// report.
+void AddRuleTable(TReportContext& ctx, TRptChunkedSection& section, const std::string& title,
+                  const TMivoAttribute& attribute, TMivoFunction* funct) {
     const TMivoSettings& settings = ctx.Settings();
     const int inputs = attribute.InpCount();
     // A function edited elsewhere may not yet match the attribute's inputs;
     // its weights are then left as they are.
     const bool usable = funct != nullptr && funct->ArgCount() == inputs;
-    for (int i = 0; i < (settings.ShowNum ? 1 : 0) + inputs + 1; ++i) {
-        table.AddField(" ")->SetWidthMeasure(NaturalSize);
-    }
+    const int columns = (settings.ShowNum ? 1 : 0) + inputs + 1;
+    TRptTable& table = *ctx.OpenTable(section, title, columns);
+    section.ChunkedTable = &table;
+    // Each chunk shows the rule numbers, or without them the results.
+    section.KeyColumns = settings.ShowNum ? 1 : 0;
+    section.TrailingKeyColumns = settings.ShowNum ? 0 : 1;
+    // As many inputs in a chunk as the width takes; without a width (tab
+    // output) the table stays whole.
+    section.ChunkColumns = columns;
     if (usable) funct->ComputeWeights(true);
 
     TColumnHeadings headings;
@@ -272,29 +281,28 @@ void AddRuleTable(TReportContext& ctx, TRptTable& table, const TMivoAttribute& a
     }
 
     if (funct == nullptr) {
+        // Below the chunks, once.
         ctx.Report().NewLine()->AddText("<undefined>");
-    } else if (settings.ComplexRules) {
+        ctx.Report().NewBlankLine();
+        return;
+    }
+    if (settings.ComplexRules) {
         AddCompactRows(ctx, table, attribute, *funct);
     } else {
         AddElementaryRows(ctx, table, attribute, *funct);
     }
-    ctx.Report().NewBlankLine();
+    // Every chunk ends with a blank line.
+    section.NewBlankLine();
 }
 
 void AddRuleTables(TReportContext& ctx) {
     bool first = true;
     for (TMivoAttribute* attribute : ctx.Model().Attributes()) {
         if (attribute->IsBasic()) continue;
-        TRptSection* section = ctx.Report().NewSection("Tables");
-        section->PageBreakMode = first ? ctx.PageBreakMode() : pbKeepTogether;
-        TRptText* heading = section->NewLine()->AddText(first ? "Tables" : "");
-        heading->SetBold(true);
-        heading->SetFontSize(fcAdd, 1);
-        section->VerticalSpace(0.5f);
+        TRptChunkedSection* section = ctx.OpenChunkedSection(ctx.Report(), "Tables", first ? "Tables" : "",
+                                                             first ? ctx.PageBreakMode() : pbKeepTogether);
         first = false;
-        TRptTable* table = section->NewTable("Tables");
-        table->PageBreakMode = pbFlow;
-        AddRuleTable(ctx, *table, *attribute, attribute->Funct());
+        AddRuleTable(ctx, *section, "Tables", *attribute, attribute->Funct());
     }
 }
 
@@ -496,10 +504,9 @@ std::unique_ptr<TReport> BuildFunctionRulesReport(TMivoModel* model, TMivoFuncti
     TReportContext ctx(*model);
     auto report = ctx.NewModelReport("", font, pen);
     if (attribute != nullptr) {
-        TRptSection* section = ctx.OpenSection(*report, "Decision rules", "Decision rules", ctx.PageBreakMode());
-        TRptTable* table = section->NewTable("Decision rules");
-        table->PageBreakMode = pbFlow;
-        AddRuleTable(ctx, *table, *attribute, function);
+        TRptChunkedSection* section =
+            ctx.OpenChunkedSection(*report, "Decision rules", "Decision rules", ctx.PageBreakMode());
+        AddRuleTable(ctx, *section, "Decision rules", *attribute, function);
     }
     return report;
 }

@@ -74,6 +74,9 @@ std::unique_ptr<TReport> TReportContext::NewModelReport(const std::string& fileN
     auto report = std::make_unique<TReport>();
     report->SetFont(font);
     report->SetPen(pen);
+    // The title names the printed document (a PDF's title): the model's
+    // name, or its file where the model has none.
+    report->SetTitle(Model().GetName().empty() ? fileName : Model().GetName());
     report_ = report.get();
 
     TRptHVGroup& header = report->Header();
@@ -123,13 +126,19 @@ TRptSection* TReportContext::OpenSection(TRptGroup& parent, const std::string& t
     return section;
 }
 
-TRptTable* TReportContext::OpenChunkedTable(TRptGroup& parent, const std::string& title,
-                                            const std::vector<std::string>& headings, int keyColumns) const {
+TRptChunkedSection* TReportContext::OpenChunkedSection(TRptGroup& parent, const std::string& title,
+                                                       const std::string& heading, std::int32_t pageBreakMode) const {
     TRptChunkedSection* section = parent.NewChunkedSection(title);
-    section->PageBreakMode = pageBreakMode_;
-    AddSectionHeading(*section->NewLine(), title);
+    section->PageBreakMode = pageBreakMode;
+    AddSectionHeading(*section->NewLine(), heading);
     section->VerticalSpace(0.5f);
     AddSectionHeading(section->NextHeading(), "");
+    return section;
+}
+
+TRptTable* TReportContext::OpenChunkedTable(TRptGroup& parent, const std::string& title,
+                                            const std::vector<std::string>& headings, int keyColumns) const {
+    TRptChunkedSection* section = OpenChunkedSection(parent, title, title, pageBreakMode_);
     TRptTable* table = OpenTable(*section, title, static_cast<int>(headings.size()));
     AddHeadingRow(*table, headings);
     section->NewBlankLine();

@@ -56,6 +56,11 @@ public:
     // adds the rows.
     TRptTable* OpenChunkedTable(TRptGroup& parent, const std::string& title, const std::vector<std::string>& headings,
                                 int keyColumns) const;
+    // The opening of a chunked section titled `title` whose first chunk
+    // shows `heading` and later ones an empty heading, with the page-break
+    // mode; the caller adds the table and sets it as the chunked one.
+    TRptChunkedSection* OpenChunkedSection(TRptGroup& parent, const std::string& title, const std::string& heading,
+                                           std::int32_t pageBreakMode) const;
     // A bold heading row over a rule, one cell per heading (a paragraph, so
     // that a long heading wraps in a narrow column), then a tenth of a line
     // of space.

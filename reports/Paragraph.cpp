@@ -9,6 +9,7 @@
 #include "reports/Formatter.h"
 #include "reports/LineBreaks.h"
 #include "reports/Table.h"
+#include "reports/TextSegments.h"
 #include "reports/Utf8Text.h"
 
 namespace mivo {
@@ -166,7 +167,8 @@ std::unique_ptr<TBox> MakePartBox(TRptText& text, std::size_t start, std::size_t
 
 // How many characters of the word, from its start, go on a line with
 // `room` free: the most that fit, cut after the last "," or ";" among them
-// when there is one; at least one character.
+// when there is one, else where a grapheme cluster starts; at least one
+// cluster.
 std::size_t WordPieceLength(TFormatter& formatter, std::u32string_view word, std::int32_t room) {
     std::size_t fits = 0;  // the most characters known to fit
     std::size_t low = 1, high = word.size();
@@ -179,10 +181,16 @@ std::size_t WordPieceLength(TFormatter& formatter, std::u32string_view word, std
             high = mid - 1;
         }
     }
-    if (fits == 0) return 1;
     for (std::size_t n = fits; n > 0; --n)
         if (word[n - 1] == U',' || word[n - 1] == U';') return n;
-    return fits;
+    // A cut never falls inside a character with its marks or an emoji
+    // sequence: it moves back to where the cluster starts, or on past the
+    // first cluster where that is all the line can hold.
+    const std::vector<std::size_t> clusters = GraphemeClusterStarts(word);
+    const auto after = std::upper_bound(clusters.begin(), clusters.end(), std::max<std::size_t>(fits, 1));
+    const std::size_t start = *std::prev(after);
+    if (start > 0) return start;
+    return after == clusters.end() ? word.size() : *after;
 }
 
 // Adds the word's boxes; a word wider than a whole line is broken into
@@ -223,17 +231,26 @@ std::unique_ptr<TBox> MakeBlankBox(TRptText& text) {
 // blank (a value and the ";" after it) takes the end of that one along
 // when it breaks the line.
 void WrapLine(TLineFiller& filler, TFormatter& formatter, TRptText& text, const std::u32string& chars,
-              std::size_t begin, std::size_t end, bool justify) {
+              const TBreakOpportunities& breaks, std::size_t begin, std::size_t end, bool justify) {
     std::size_t pos = begin;
     while (pos < end) {
         std::size_t spaceStart = pos;
         while (pos < end && chars[pos] == U' ') ++pos;
         std::size_t wordStart = pos;
-        while (pos < end && chars[pos] != U' ' && !(pos > wordStart && MayBreakBetween(chars[pos - 1], chars[pos])))
+        while (pos < end && chars[pos] != U' ' && !(pos > wordStart && breaks.At(pos)))
             ++pos;
         std::size_t spaces = wordStart - spaceStart;
-        std::size_t word = pos - wordStart;
         std::int32_t w = formatter.TextWidth(EncodeCodePoints(std::u32string_view(chars).substr(spaceStart, pos - spaceStart)));
+        // A run that breaks without a blank ("cost-benefit", words of Thai)
+        // stays one box where it fits on the line whole.
+        if (pos < end && chars[pos] != U' ') {
+            std::size_t runEnd = pos;
+            while (runEnd < end && chars[runEnd] != U' ') ++runEnd;
+            const std::int32_t whole =
+                formatter.TextWidth(EncodeCodePoints(std::u32string_view(chars).substr(spaceStart, runEnd - spaceStart)));
+            if (whole <= filler.FreeRoom() && !filler.Overflows(whole)) pos = runEnd, w = whole;
+        }
+        std::size_t word = pos - wordStart;
         if (filler.Overflows(w)) {
             filler.BreakLine(spaceStart == 0 && spaces == 0);
             spaces = 0;
@@ -251,6 +268,7 @@ void WrapText(TLineFiller& filler, TRptText& text, bool justify) {
     TFormatter& formatter = FormatterOf(text);
     formatter.PushReport(&text);
     const std::u32string chars = DecodeCodePoints(text.GetText());
+    const TBreakOpportunities breaks = LineBreakOpportunities(chars);
     const bool keepBreaks = formatter.KeepsLineBreaks();
     bool firstLine = true;
     for (const TLineSpan& line : LineSpans(std::u32string_view(chars))) {
@@ -268,7 +286,7 @@ void WrapText(TLineFiller& filler, TRptText& text, bool justify) {
             else filler.AddBox(std::move(blank));
         }
         firstLine = false;
-        WrapLine(filler, formatter, text, chars, line.Start, line.Start + line.Length, justify);
+        WrapLine(filler, formatter, text, chars, breaks, line.Start, line.Start + line.Length, justify);
     }
     formatter.PopReport();
 }
@@ -280,20 +298,6 @@ std::int32_t CompressedTreeLevel(const TRptParagraph& paragraph) {
     auto* cell = dynamic_cast<const TRptCell*>(paragraph.Owner());
     const TRptTable* table = cell ? cell->GetTable() : nullptr;
     return table ? table->TreeLevelWidth(cell->FirstColumn) : -1;
-}
-
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-
-// A number ("210", "27/729", "12.50%") or a "value:count" item, with the
-// "," or ";" after it: a piece of text that must not break.
-bool IsNumberOrCount(std::u32string_view piece) {
-    while (!piece.empty() && (piece.back() == U',' || piece.back() == U';')) piece.remove_suffix(1);
-    const auto colon = piece.rfind(U':');
-    const std::u32string_view number = colon == std::u32string_view::npos ? piece : piece.substr(colon + 1);
-    if (number.empty() || std::none_of(number.begin(), number.end(), IsDigit)) return false;
-    return std::all_of(number.begin(), number.end(), [](char32_t c) {
-        return IsDigit(c) || c == U'.' || c == U'%' || c == U'/' || c == U'-' || c == U'+';
-    });
 }
 
 // A text among the children holds a line break that the formatter shows.
@@ -349,17 +353,27 @@ std::unique_ptr<TBox> TRptParagraph::CreateBoxForWidth(std::int32_t width) {
 TRptParagraph::TPieceWidths TRptParagraph::MeasurePieces() {
     // A piece runs from a blank or line break (or a "," or ";" it ends
     // after, or a place a line may break without a blank) to the next,
-    // across the texts of the paragraph; a number or a
-    // "value:count" item must not break.
+    // across the texts of the paragraph; a short number or a
+    // "value:count" item must not break (IsUnbreakableItem).
     TPieceWidths widths;
     std::int64_t piece = 0;
     std::u32string chars;  // the piece's characters
+    // Where the current text's part of the piece starts (its width before,
+    // its characters before). A number or a "value:count" item is one
+    // text's: a piece that runs on from other texts (a value, ":" and a
+    // value that starts with digits) is judged by the current text's part,
+    // and only that part must not break.
+    std::int64_t ownFrom = 0;
+    std::size_t ownChars = 0;
     auto endPiece = [&] {
         const auto w = CheckedCast<std::int32_t>(piece);
         widths.widest = std::max(widths.widest, w);
-        if (IsNumberOrCount(chars)) widths.unbreakable = std::max(widths.unbreakable, w);
+        if (IsUnbreakableItem(std::u32string_view(chars).substr(ownChars)))
+            widths.unbreakable = std::max(widths.unbreakable, CheckedCast<std::int32_t>(piece - ownFrom));
         piece = 0;
         chars.clear();
+        ownFrom = 0;
+        ownChars = 0;
     };
     for (const auto& child : Children()) {
         auto* text = dynamic_cast<TRptText*>(child.get());
@@ -373,7 +387,10 @@ TRptParagraph::TPieceWidths TRptParagraph::MeasurePieces() {
         TFormatter& formatter = FormatterOf(*text);
         formatter.PushReport(text);
         const std::u32string all = DecodeCodePoints(text->GetText());
+        const TBreakOpportunities breaks = LineBreakOpportunities(all);
         std::size_t from = 0;
+        ownFrom = piece;
+        ownChars = chars.size();
         auto addPart = [&](std::size_t to) {
             if (to > from) {
                 const std::u32string_view part = std::u32string_view(all).substr(from, to - from);
@@ -383,7 +400,7 @@ TRptParagraph::TPieceWidths TRptParagraph::MeasurePieces() {
             from = to;
         };
         for (std::size_t i = 0; i < all.size(); ++i) {
-            if (i > from && MayBreakBetween(all[i - 1], all[i])) {
+            if (i > from && breaks.At(i)) {
                 addPart(i);
                 endPiece();
             }

@@ -160,6 +160,13 @@ void TTextPage::AttachMark(std::u32string& row, std::size_t column, char32_t mar
     clusters_[cell - ClusterBase] += mark;
 }
 
+void TTextPage::PrefixMarks(std::u32string& row, std::size_t column, std::u32string_view marks) {
+    AttachMark(row, column, U' ');
+    std::u32string& cluster = clusters_[row[column] - ClusterBase];
+    cluster.pop_back();
+    cluster.insert(0, marks);
+}
+
 void TTextPage::Write(const TRect& rect, const std::string& text, std::int64_t fromColumn, std::int64_t toColumn) {
     if (rect.Top < 0 || rect.Bottom < rect.Top || text.empty()) return;
     EnsureRow(rect);
@@ -170,23 +177,39 @@ void TTextPage::Write(const TRect& rect, const std::string& text, std::int64_t f
     const std::int64_t length = static_cast<std::int64_t>(rect.Right) + 1;
     if (static_cast<std::int64_t>(row.size()) < length) row.resize(static_cast<std::size_t>(length), U' ');
     const auto rowEnd = static_cast<std::int64_t>(row.size());
-    // Columns advance by display width (DisplayColumns measures the same
-    // way); a mark joins the character before it, or a blank of its own at
-    // the start of the text.
+    // Columns advance by grapheme cluster, as DisplayColumns counts them; a
+    // cluster that takes no columns joins the character before it, or the
+    // next one at the start of the text.
+    const std::u32string chars = DecodeCodePoints(text);
+    if (std::all_of(chars.begin(), chars.end(), [](char32_t c) { return c < 0x300 || (c >= 0x2500 && c <= 0x257F); })) {
+        // Below the combining marks, and in tree lines and rules, every
+        // character takes one column.
+        std::int64_t at = rect.Left;
+        for (char32_t ch : chars) {
+            if (at >= 0 && at >= fromColumn) {
+                if (at >= rowEnd || at > toColumn) break;
+                PutCell(row, static_cast<std::size_t>(at), ch < U' ' ? U' ' : ch, 1);
+            }
+            ++at;
+        }
+        return;
+    }
     std::int64_t column = rect.Left;
     std::int64_t lastCell = -1;  // where the last character went; -1 when dropped
     bool started = false;
-    for (char32_t ch : DecodeCodePoints(text)) {
-        if (ch < U' ') ch = U' ';
-        int columns = CharacterColumns(ch);
-        if (columns == 0 && started) {
-            if (lastCell >= 0) AttachMark(row, static_cast<std::size_t>(lastCell), ch);
+    std::u32string leading;  // invisible characters before the first visible one
+    for (const TDisplayCluster& cluster : DisplayClusters(chars)) {
+        std::u32string_view cell = std::u32string_view(chars).substr(cluster.Start, cluster.Length);
+        if (cluster.Columns == 0) {
+            if (started && lastCell >= 0)
+                for (char32_t mark : cell) AttachMark(row, static_cast<std::size_t>(lastCell), mark);
+            else if (!started)
+                leading += cell;
             continue;
         }
-        const bool markAlone = columns == 0;
-        if (markAlone) columns = 1;
         started = true;
         lastCell = -1;
+        const int columns = cluster.Columns;
         const std::int64_t at = column;
         column += columns;
         if (at < 0 || at < fromColumn) continue;
@@ -196,9 +219,17 @@ void TTextPage::Write(const TRect& rect, const std::string& text, std::int64_t f
             if (at < rowEnd && at <= toColumn) ClearCell(row, static_cast<std::size_t>(at));
             break;
         }
-        PutCell(row, static_cast<std::size_t>(at), markAlone ? U' ' : ch, columns);
+        // A control character shows as a blank; a mark with nothing before
+        // it sits on a blank of its own.
+        const char32_t first = cell.front() < U' ' ? U' ' : cell.front();
+        const bool markAlone = CharacterColumns(first) == 0;
+        PutCell(row, static_cast<std::size_t>(at), markAlone ? U' ' : first, columns);
         lastCell = at;
-        if (markAlone) AttachMark(row, static_cast<std::size_t>(at), ch);
+        if (!leading.empty()) {
+            PrefixMarks(row, static_cast<std::size_t>(at), leading);
+            leading.clear();
+        }
+        for (char32_t mark : markAlone ? cell : cell.substr(1)) AttachMark(row, static_cast<std::size_t>(at), mark);
     }
 }
 

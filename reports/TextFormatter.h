@@ -64,6 +64,8 @@ private:
     // Puts a character of 1 or 2 columns at the column, blanking what is
     // left of any wide character it overwrites.
     void PutCell(std::u32string& row, std::size_t column, char32_t ch, int columns);
+    // Puts invisible characters before the cell's character.
+    void PrefixMarks(std::u32string& row, std::size_t column, std::u32string_view marks);
     // Adds a combining mark to the character at the column.
     void AttachMark(std::u32string& row, std::size_t column, char32_t mark);
 

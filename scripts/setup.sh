@@ -3,9 +3,18 @@
 # what is missing. Safe to run again.
 set -euo pipefail
 
-# fonts-wqy-zenhei gives the preview, print and PDF glyphs for Chinese,
-# Japanese and Korean names (found through Qt's font fallback).
-packages=(cmake g++ ninja-build make pkg-config libgtest-dev qt6-base-dev fonts-liberation2 fonts-wqy-zenhei python3-networkx clang-14 libclang-rt-14-dev xvfb xauth x11-utils poppler-utils libzstd-dev)
+# The preview, print and PDF find glyphs through Qt's font fallback:
+# fonts-wqy-zenhei for Chinese, Japanese and Korean, fonts-hanazono for the
+# rarer ideographs beyond the first plane, fonts-noto-core for the other
+# scripts (Devanagari, Bengali, Tamil, Thai, Ethiopic, Gothic, ...) and
+# fonts-symbola for emoji in outlines (so a PDF keeps them as text).
+# libicu-dev gives the report engine its grapheme clusters, display widths
+# and line-break opportunities.
+packages=(cmake g++ ninja-build make pkg-config libgtest-dev qt6-base-dev libicu-dev fonts-liberation2 fonts-wqy-zenhei fonts-hanazono fonts-noto-core fonts-symbola python3-networkx clang-14 libclang-rt-14-dev xvfb xauth x11-utils poppler-utils libzstd-dev)
+
+# What the install check and the Debian package need: the desktop-entry and
+# MIME tools, xmllint, man, file and dpkg-shlibdeps.
+packages+=(desktop-file-utils shared-mime-info libxml2-utils man-db file dpkg-dev)
 
 missing=()
 for p in "${packages[@]}"; do

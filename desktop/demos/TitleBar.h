@@ -2,7 +2,12 @@
 // draws a window's title bar, so the screenshot gets a plain one.
 #pragma once
 
+#include <vector>
+
 #include <QColor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
@@ -23,6 +28,18 @@ inline QPixmap WithTitleBar(const QPixmap& shot, const QString& title) {
     painter.drawText(QRect(10, 0, shot.width() - 20, height), Qt::AlignVCenter | Qt::AlignLeft, title);
     painter.drawPixmap(0, height, shot);
     return framed;
+}
+
+// The screen with a plain title bar above each window, in the order given
+// (later ones on top).
+inline QPixmap ScreenWithTitleBars(const std::vector<QWidget*>& windows) {
+    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    QPainter painter(&shot);
+    for (QWidget* window : windows) {
+        const QPixmap framed = WithTitleBar(window->grab(), window->windowTitle());
+        painter.drawPixmap(window->geometry().topLeft() - QPoint(0, framed.height() - window->height()), framed);
+    }
+    return shot;
 }
 
 }  // namespace mivo

@@ -50,50 +50,23 @@ void DragBorder(mivo::TOptionGridView& grid, int gridCol, int dx) {
     SendMouse(strip, QEvent::MouseButtonRelease, from + QPoint(dx, 0), Qt::LeftButton, Qt::NoButton);
 }
 
-void Settle() {
-    for (int i = 0; i < 20; ++i) QApplication::processEvents();
-}
-
-// The screen with a plain title bar above each window (Xvfb has no window
-// manager to draw them).
-QPixmap ScreenWithTitleBars(const std::vector<QWidget*>& windows) {
-    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-    QPainter painter(&shot);
-    for (QWidget* window : windows) {
-        const QPixmap framed = mivo::WithTitleBar(window->grab(), window->windowTitle());
-        painter.drawPixmap(window->geometry().topLeft() - QPoint(0, framed.height() - window->height()), framed);
-    }
-    return shot;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     mivo::SetProgramName();
     mivo::InitLocaleFromEnvironment();
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(out);
+    mivo::TShotFolder shots(argc, argv);
 
     mivo::TDemoShell shell(QSize(1100, 640));
     mivo::TMainForm& main = shell.main;
     mivo::THtmlHelp& help = shell.help;
     const std::unique_ptr<mivo::TQtPrinter> printer = mivo::TQtPrinter::ForThisMachine();
     mivo::TPreviewForm preview(shell.prompts, shell.clipboard, printer.get(), &main);
-    int failures = 0;
-    const auto save = [&](const QPixmap& shot, const char* name, const std::string& note) {
-        const QString path = QDir(out).filePath(QString::fromLatin1(name));
-        const bool saved = shot.save(path, "PNG");
-        failures += saved ? 0 : 1;
-        std::printf("%s %s (%s)\n", saved ? "wrote" : "FAILED", qPrintable(path), note.c_str());
-    };
 
     QObject::connect(&main, &mivo::TMainForm::CommandLineOpened, &main, [&] {
+        mivo::TOptionsPage& page = mivo::ShowOptionsPage(main);
         mivo::TModelForm* form = main.CurrentModelForm();
-        form->showMaximized();
-        form->SetCurrentPage(mivo::TModelPage::Options);
-        auto& page = dynamic_cast<mivo::TOptionsPage&>(form->Page(mivo::TModelPage::Options));
-        Settle();
 
         // The column of "Penthouse Zentrum" (the third option) as wide as
         // its name in bold plus the cell's margins.
@@ -103,8 +76,8 @@ int main(int argc, char* argv[]) {
         const int wanted = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Penthouse Zentrum")) + 16;
         DragBorder(grid, 3, wanted - grid.GridColumnWidth(3));
         page.SetCurrentCell(1, 3);
-        Settle();
-        save(mivo::WithTitleBar(main.grab(), main.windowTitle()), "options-grid-widened-column.png",
+        mivo::Settle();
+        shots.Save(mivo::WithTitleBar(main.grab(), main.windowTitle()), "options-grid-widened-column.png",
              "column 3 is " + std::to_string(grid.GridColumnWidth(3)) + " pixels wide");
 
         // The report in the preview, shown modally over the frame, and F1
@@ -120,20 +93,20 @@ int main(int argc, char* argv[]) {
             preview.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 28, 0, 0));
             preview.setModal(true);
             preview.show();
-            Settle();
+            mivo::Settle();
             preview.FormShow();
-            Settle();
+            mivo::Settle();
             QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &preview;
             QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
             QCoreApplication::sendEvent(focus, &press);
             QTimer::singleShot(600, &main, [&] {
-                Settle();
+                mivo::Settle();
                 QTextBrowser* browser = help.Browser();
                 const bool above = browser != nullptr && browser->isVisible() &&
                                    browser->windowHandle()->transientParent() == preview.windowHandle();
-                failures += above ? 0 : 1;
+                shots.Failures += above ? 0 : 1;
                 if (browser != nullptr) {
-                    save(ScreenWithTitleBars({&preview, browser}), "help-over-preview.png",
+                    shots.Save(mivo::ScreenWithTitleBars({&preview, browser}), "help-over-preview.png",
                          std::string(above ? "help above the preview" : "help NOT above the preview") + ", page " +
                              browser->source().toString().toStdString());
                     browser->close();
@@ -144,5 +117,5 @@ int main(int argc, char* argv[]) {
         });
     });
     QApplication::exec();
-    return failures == 0 ? 0 : 1;
+    return shots.Failures == 0 ? 0 : 1;
 }

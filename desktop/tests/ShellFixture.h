@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,14 @@ protected:
         Main->show();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+    }
+
+    // Shows the main window, waits until it is active and opens a window
+    // on the example model.
+    TModelForm* ShowWithExample() {
+        Main->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+        return Main->OpenModelWindow(ExampleModel());
     }
 
     // Runs the deletions that closed windows asked for.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/QtPrompts.h"
+
 #include <filesystem>
 
 #include "desktop/tests/WindowFixture.h"
@@ -9,12 +11,14 @@
 #include "model/MivoFunction.h"
 #include "model/MivoStr.h"
 #include "model/Pelk.h"
+#include "model/SafeFile.h"
 #include "model/WoxImport.h"
 #include "model/Xml.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/QtApplication.h"
 #include "reports/ui/RptForm.h"
 #include "reports/ui/SettingsForm.h"
+#include "tests/support/WriteTargets.h"
 
 #include <QCheckBox>
 #include <QSpinBox>
@@ -275,7 +279,8 @@ TEST(FileCommands, SaveAsPelkTellsWhatTheFileCannotHold) {
         EXPECT_EQ(w.Files.SaveModelAs(), c.written);
 
         const TPromptRecord& question = w.Prompts.Log().back();
-        EXPECT_EQ(question.Text, Format(MivoStr::SPelkLosesData, 1, losses.RuleIntervals, target));
+        EXPECT_EQ(question.Text, PelkLossesQuestion(losses, target));
+        EXPECT_NE(question.Text.find("1 option value that is a set will"), std::string::npos);
         EXPECT_EQ(question.MsgKind, TMsgKind::Confirmation);
         EXPECT_EQ(question.Buttons, TMsgButtons::YesNo);
         if (c.written) {
@@ -458,6 +463,29 @@ TEST(FileCommands, ExportOptionsEvaluatesFirst) {
     EXPECT_TRUE(StartsWith(ReadFileText(folder / "opt.csv"), "\""));
 }
 
+// A name typed without an extension gets that of the chosen type, so a
+// CSV file is not named as tab-delimited (which the batch evaluator would
+// read it as).
+TEST(FileCommands, ExportNamesTheFileForTheChosenType) {
+    TTempFolder folder;
+    TWindow w;
+    w.Load(RichModel());
+    const struct {
+        int Filter;
+        const char* Named;
+    } cases[] = {{1, "opt.dat"}, {2, "opt.csv"}};
+    for (const auto& c : cases) {
+        w.Prompts.ExpectSaveFile(std::nullopt);
+        w.Files.ExportOptions();
+        const std::optional<TFileRequest>& request = w.Prompts.Log().back().File;
+        ASSERT_TRUE(request.has_value());
+        const std::string typed = folder / "opt";
+        EXPECT_EQ(CompleteSaveName(typed, &request->Filters.at(static_cast<std::size_t>(c.Filter - 1)),
+                                   request->DefaultExt),
+                  folder / c.Named);
+    }
+}
+
 TEST(FileCommands, OptionsRoundTripAndHostileImport) {
     TTempFolder folder;
     TWindow w;
@@ -617,6 +645,54 @@ TEST(FileCommands, SettingsDialogRoadsMarkTheModel) {
         EXPECT_EQ(report.Execute(&w.Model()), 2);
         EXPECT_TRUE(w.Model().Modified);
         EXPECT_TRUE(w.Prompts.Failures().empty());
+    }
+}
+
+}  // namespace
+}  // namespace mivo
+
+namespace mivo {
+namespace {
+
+// Save and option export on every kind of target: the text arrives whole
+// where it can be written, nothing is replaced by a plain file, and a
+// read-only file is refused with the model still marked modified.
+TEST(FileCommands, SaveAndExportGoWhereTheUserPoints) {
+    using mivo::testing::TWriterResult;
+    TTempFolder folder;
+    // What each command writes to an ordinary new file.
+    const auto save = [](const std::string& path) {
+        TWindow w;
+        w.Load(RichModel());
+        w.Model().Modified = true;
+        w.State.FileName = path;
+        try {
+            w.Files.SaveModel();
+        } catch (const std::exception& e) {
+            return TWriterResult{e.what(), w.Model().Modified ? 1 : 0};
+        }
+        return TWriterResult{"", w.Model().Modified ? 1 : 0};
+    };
+    const auto export_options = [](const std::string& path) {
+        TWindow w;
+        w.Load(RichModel());
+        w.Prompts.ExpectSaveFile(TFileAnswer{path, 1});
+        if (std::filesystem::exists(path)) w.Prompts.ExpectMessage(TMsgAnswer::Yes);  // replace it?
+        try {
+            w.Files.ExportOptions();
+        } catch (const std::exception& e) {
+            return TWriterResult{e.what(), 1};
+        }
+        return TWriterResult{"", 0};
+    };
+    using TCommand = std::function<TWriterResult(const std::string&)>;
+    for (const auto& [name, command] : {std::pair<const char*, TCommand>{"save", save}, {"export", export_options}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(command(folder / (std::string("expected.") + name)).Code, 0);
+        const std::string expected = ReadFileText(folder / (std::string("expected.") + name));
+        ASSERT_FALSE(expected.empty());
+        mivo::testing::ExpectEveryTarget(folder / name, command, expected,
+                                         [](const std::string& path) { return Format(SFileReadOnly, path); });
     }
 }
 

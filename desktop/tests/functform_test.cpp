@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QScrollBar>
 #include <QTest>
 
 #include "desktop/FncEntForm.h"
@@ -346,9 +347,13 @@ TEST_F(FunctForm, LongInputNamesDoNotWidenTheColumnsBeyondTheHeadingCap) {
         EXPECT_LE(grid->columnWidth(column), cap + 12) << column;
         EXPECT_GE(grid->columnWidth(column), metrics.horizontalAdvance("high")) << column;
     }
+    // Scrolled to the left edge (the rule numbers whole), the current
+    // cell's text in view.
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
     const QRect current = grid->visualRect(grid->currentIndex());
     EXPECT_GE(current.left(), 0);
-    EXPECT_LE(current.right(), grid->viewport()->width());
+    EXPECT_LE(current.left() + metrics.horizontalAdvance(grid->currentIndex().data().toString()),
+              grid->viewport()->width());
     f.hide();
 }
 
@@ -363,6 +368,11 @@ TEST_F(FunctForm, ColumnsResizeByTheirBorderInRowZero) {
     QTest::mouseMove(grid->viewport(), border + QPoint(30, 0));
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, border + QPoint(30, 0));
     EXPECT_EQ(grid->columnWidth(1), width + 30);
+    EXPECT_EQ(f.CurrentRule(), 0);
+    // A double click on the border fits the column again; the table's own
+    // fit gave it that width too (the heading is short).
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, border + QPoint(30, 0));
+    EXPECT_EQ(grid->columnWidth(1), width);
     EXPECT_EQ(f.CurrentRule(), 0);
     f.hide();
 }

@@ -302,5 +302,59 @@ TEST(HelpOverModalWindows, F1ShowsAnActiveHelpWindowAboveTheModalWindowAndEscape
     qApp->removeEventFilter(&filter);
 }
 
+TEST(HelpPlacement, BesideTheWindowWhereThereIsRoomElseCoveringTheLeast) {
+    const QRect area(0, 0, 1000, 800);
+    const QSize size(400, 300);
+    const struct {
+        const char* Name;
+        QRect Asker;
+        QRect Help;
+    } cases[] = {
+        {"to the right, moved inside the area", {400, 300, 200, 150}, {600, 300, 400, 300}},
+        {"to the left at the right edge", {700, 100, 300, 200}, {296, 100, 400, 300}},
+        {"below when neither side has room", {200, 20, 600, 200}, {200, 224, 400, 300}},
+        {"no room: a corner, covering least", {100, 100, 800, 600}, {0, 0, 400, 300}},
+    };
+    for (const auto& c : cases) {
+        const QRect help = HelpPlacement(c.Asker, size, area);
+        EXPECT_EQ(help, c.Help) << c.Name;
+        EXPECT_TRUE(area.contains(help)) << c.Name;
+    }
+}
+
+// Asked from a small modal window, the help does not hide it; when that
+// window closes first, the help stays open above the frame.
+TEST(HelpOverModalWindows, TheHelpOpensBesideASmallDialogAndStaysAboveTheFrameWhenItCloses) {
+    EnsureGuiApplication();
+    THtmlHelp help;
+    QWidget frame;
+    frame.resize(800, 600);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QDialog dialog(&frame);
+    dialog.setModal(true);
+    // Near a corner of the screen (the test screen is small): the centre
+    // of the screen would hide it whole.
+    dialog.setGeometry(QRect(frame.screen()->availableGeometry().topLeft() + QPoint(20, 20), QSize(200, 100)));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    help.ShowContents();
+    QTextBrowser* browser = help.Browser();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
+    const QRect screen = browser->screen()->availableGeometry();
+    const QRect covered = browser->frameGeometry().intersected(dialog.frameGeometry());
+    const int dialogArea = dialog.frameGeometry().width() * dialog.frameGeometry().height();
+    EXPECT_TRUE(screen.contains(browser->frameGeometry()));
+    EXPECT_LT(covered.isEmpty() ? 0 : covered.width() * covered.height(), dialogArea / 2)
+        << "the help hides the dialog";
+    EXPECT_EQ(browser->windowHandle()->transientParent(), dialog.windowHandle());
+
+    dialog.hide();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(browser->windowHandle()->transientParent(), frame.windowHandle());
+    help.CloseAll();
+}
+
 }  // namespace
 }  // namespace mivo::test

@@ -55,11 +55,13 @@ TEST_F(ModelFormTest, CaptionsNameTheModelTheMarkAndTheFile) {
     opened->UpdateControls();
     EXPECT_EQ(opened->Caption().toStdString(), "Apartment [*" + car + "]");
     EXPECT_EQ(opened->windowTitle().toStdString(), "Apartment [*" + car + "]");
-    // The pages in their order, the Model page first.
+    // The pages in their order, the Model page first (the Alt keys of the
+    // tabs give way to the menus', desktop/tests/keyboard_test.cpp).
     QTabWidget* pages = opened->PageControl();
     ASSERT_EQ(pages->count(), 4);
-    EXPECT_EQ(pages->tabText(0), "&Model");
-    EXPECT_EQ(pages->tabText(1), "&Options");
+    const auto plain = [pages](int i) { return pages->tabText(i).remove(u'&'); };
+    EXPECT_EQ(plain(0), "Model");
+    EXPECT_EQ(plain(1), "Options");
     EXPECT_EQ(pages->tabText(2), "Eva&luation");
     EXPECT_EQ(pages->tabText(3), "Cha&rts");
     EXPECT_EQ(opened->CurrentPageId(), TModelPage::Model);

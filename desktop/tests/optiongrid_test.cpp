@@ -4,6 +4,8 @@
 #include <functional>
 
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QTest>
 
 #include "desktop/EvalPage.h"
@@ -189,6 +191,132 @@ TEST_F(OptionGridSizing, TheGridStaysInPlaceWhetherOrNotTheValueBoxIsShown) {
         EXPECT_EQ(places[1], places[0]);
         EXPECT_EQ(places[2], places[0]);
     }
+}
+
+// Each option keeps the width chosen for its column, in both grids,
+// through every option command and its Undo and Redo.
+TEST_F(OptionGridSizing, WidthsStayWithTheirOptionsThroughEveryCommandAndItsUndoAndRedo) {
+    constexpr int D = TOptionGridView::DefaultOptionColumnWidth;
+    const std::vector<int> chosen{150, 120, 180, 90};
+    using TCommand = std::function<void(TOptionsPage&)>;
+    const struct {
+        const char* Name;
+        TCommand Run;
+        std::vector<int> After;
+    } cases[] = {
+        {"add from the button", [](TOptionsPage& p) { p.OptAddBtnClick(true); }, {150, 120, D, 180, 90}},
+        {"add from the menu", [](TOptionsPage& p) { p.OptAddBtnClick(false); }, {150, D, 120, 180, 90}},
+        {"delete", [this](TOptionsPage& p) { Prompts.ExpectMessage(TMsgAnswer::Yes); p.OptDelBtnClick(); },
+         {150, 180, 90}},
+        {"cut", [this](TOptionsPage& p) { Prompts.ExpectMessage(TMsgAnswer::Yes); p.OptCutBtnClick(); },
+         {150, 180, 90}},
+        {"duplicate", [](TOptionsPage& p) { p.OptDupBtnClick(); }, {150, D, 120, 180, 90}},
+        {"paste",
+         [](TOptionsPage& p) {
+             p.SetCurrentCell(2, 4);
+             p.OptCopyBtnClick();
+             p.SetCurrentCell(2, 2);
+             p.OptPasteBtnClick();
+         },
+         {150, D, 120, 180, 90}},
+        {"move left", [](TOptionsPage& p) { p.OptLeftBtnClick(); }, {120, 150, 180, 90}},
+        {"move right", [](TOptionsPage& p) { p.OptRightBtnClick(); }, {150, 180, 120, 90}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open();
+        ASSERT_TRUE(Form->Model().Undoing());
+        ASSERT_EQ(Form->Model().OptionCount(), 4);
+        TGrid options = Grid(TModelPage::Options);
+        TGrid evaluation = Grid(TModelPage::Evaluation);
+        for (TGrid* grid : {&evaluation, &options}) {
+            grid->Fill();
+            for (int i = 0; i < 4; ++i) grid->View->SetGridColumnWidth(i + 1, chosen[static_cast<std::size_t>(i)] + (grid == &evaluation));
+        }
+        auto* page = dynamic_cast<TOptionsPage*>(&Form->Page(TModelPage::Options));
+        const auto widths = [&](TGrid& grid) {
+            grid.Fill();
+            std::vector<int> out;
+            for (int i = 0; i < Form->Model().OptionCount(); ++i) out.push_back(grid.View->GridColumnWidth(i + 1));
+            return out;
+        };
+        // The evaluation grid's widths are one more, so neither grid reads
+        // the other's.
+        const auto expect = [&](const std::vector<int>& want, const char* when) {
+            std::vector<int> plusOne;
+            for (int w : want) plusOne.push_back(w == D ? D : w + 1);
+            EXPECT_EQ(widths(options), want) << when;
+            EXPECT_EQ(widths(evaluation), plusOne) << when;
+        };
+        Form->SetCurrentPage(TModelPage::Options);
+        page->SetCurrentCell(2, 2);  // Neubau
+        c.Run(*page);
+        expect(c.After, "after the command");
+        Form->Undo().OptionUndo();
+        expect(chosen, "after undo");
+        Form->Undo().OptionRedo();
+        expect(c.After, "after redo");
+    }
+}
+
+// A double click on a border fits the column to its widest text; a cell
+// whose text the column cuts shows the whole text as a tool tip.
+TEST_F(OptionGridSizing, ADoubleClickOnABorderFitsTheColumnAndACutCellShowsItsText) {
+    Open();
+    TGrid grid = Grid(TModelPage::Options);
+    TOptionGridView* view = grid.View;
+    QAbstractItemModel* model = view->model();
+    view->SetGridColumnWidth(3, 30);  // "Penthouse Zentrum" is cut
+    const QModelIndex name = model->index(0, 2);
+    const QRect cell = view->visualRect(name);
+    QHelpEvent tip(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(view->viewport(), &tip);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Penthouse Zentrum"));
+    QToolTip::hideText();
+
+    const int y = view->rowViewportPosition(0) + view->rowHeight(0) / 2;
+    const QPoint border(view->ColumnBorderX(3) - view->viewport()->x() - 1, y);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, border);
+    int widest = 0;
+    for (int row = 0; row < model->rowCount(); ++row) widest = std::max(widest, CellTextWidth(*view, model->index(row, 2)));
+    EXPECT_GT(view->GridColumnWidth(3), widest);
+    EXPECT_LE(view->GridColumnWidth(3), widest + 16);
+    EXPECT_EQ(view->GridColumnWidth(3), view->FittedColumnWidth(3));
+    // Fitted, the cell shows its text whole: no tip; nor does a cell whose
+    // text fits.
+    const QPoint at = view->viewport()->mapToGlobal(view->visualRect(name).center());
+    QToolTip::showText(at, QStringLiteral("marker"), view->viewport());
+    QHelpEvent again(QEvent::ToolTip, view->visualRect(name).center(), at);
+    QCoreApplication::sendEvent(view->viewport(), &again);
+    EXPECT_NE(QToolTip::text(), QStringLiteral("Penthouse Zentrum"));
+
+    // The names column comes back to its fitted width from a drag.
+    const int fitted = view->GridColumnWidth(0);
+    DragInNameRow(view, 0, 40);
+    ASSERT_EQ(view->GridColumnWidth(0), fitted + 40);
+    QWidget* names = view->verticalHeader()->viewport();
+    QTest::mouseDClick(names, Qt::LeftButton, {}, QPoint(names->width() - 1, y));
+    EXPECT_EQ(view->GridColumnWidth(0), fitted);
+}
+
+// The strip above the options grid keeps its height with no options, so
+// the grid does not move when the first option is added or the last
+// deleted.
+TEST_F(OptionGridSizing, TheOptionsGridStaysInPlaceWithNoneAndOneOption) {
+    Open();
+    TGrid grid = Grid(TModelPage::Options);
+    QWidget* window = grid.View->window();
+    const auto top = [&] {
+        grid.Fill();
+        grid.SetCurrentCell(2, 1);
+        QCoreApplication::processEvents();
+        return grid.View->mapTo(window, QPoint(0, 0)).y();
+    };
+    const int withOptions = top();
+    Form->Model().DeleteAllOptions();
+    EXPECT_EQ(top(), withOptions) << "no options";
+    Form->Model().AddOption("One");
+    EXPECT_EQ(top(), withOptions) << "one option";
 }
 
 }  // namespace

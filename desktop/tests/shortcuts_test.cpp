@@ -49,9 +49,7 @@ class ShortcutTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        Main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
-        Form = Main->OpenModelWindow(ExampleModel());
+        Form = ShowWithExample();
         auto page = std::make_unique<TStubPage>(*Form);
         Stub = page.get();
         Form->InstallPage(TModelPage::Model, std::move(page));

@@ -362,13 +362,22 @@ TEST(UndoHistory, FailedRestoreKeepsModelAndIndex) {
     const std::string& stored = good.Stored();
     std::string flipped = stored;
     flipped[stored.size() / 2] = static_cast<char>(flipped[stored.size() / 2] ^ 0x33);
-    const std::vector<std::pair<const char*, TCompressedText>> snapshots = {
-        {"not a model", TCompressedText::Compress("<Mivo><ATTRIBUTE>")},
-        {"cut short", TCompressedText::FromStored(stored.substr(0, stored.size() * 2 / 3), good.TextSize(), true)},
-        {"a byte changed", TCompressedText::FromStored(flipped, good.TextSize(), true)},
-        {"garbage", TCompressedText::FromStored(std::string(200, '\x7F'), good.TextSize(), true)},
+    struct TCase {
+        const char* what;
+        TCompressedText snapshot;
+        bool damaged;  // reported as damage in store, not as an error of the text
     };
-    for (const auto& [what, snapshot] : snapshots) {
+    const std::vector<TCase> snapshots = {
+        {"not a model", TCompressedText::Compress("<Mivo><ATTRIBUTE>"), false},
+        {"cut short", TCompressedText::FromStored(stored.substr(0, stored.size() * 2 / 3), good.TextSize(), true), true},
+        // Only the checksum after the model's closing tag is missing.
+        {"cut at the end", TCompressedText::FromStored(stored.substr(0, stored.size() - 4), good.TextSize(), true), true},
+        {"a byte changed", TCompressedText::FromStored(flipped, good.TextSize(), true), true},
+        {"a byte changed and cut", TCompressedText::FromStored(flipped.substr(0, flipped.size() - 3), good.TextSize(), true),
+         true},
+        {"garbage", TCompressedText::FromStored(std::string(200, '\x7F'), good.TextSize(), true), true},
+    };
+    for (const auto& [what, snapshot, damaged] : snapshots) {
         SCOPED_TRACE(what);
         TWindow w;
         w.Load(RichModel());
@@ -380,8 +389,9 @@ TEST(UndoHistory, FailedRestoreKeepsModelAndIndex) {
             w.Undo.ModelUndo();
             ADD_FAILURE() << "no error";
         } catch (const EMivoError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("The model cannot be restored from its undo state: ", 0), 0u)
-                << e.what();
+            const std::string prefix = std::string("The model cannot be restored from its undo state: ") +
+                                       (damaged ? "The stored text is damaged: " : "");
+            EXPECT_EQ(std::string(e.what()).rfind(prefix, 0), 0u) << e.what();
         }
         EXPECT_EQ(&w.Model(), before);
         EXPECT_NE(w.Find("One"), nullptr);

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/WriteTargets.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -103,4 +105,82 @@ TEST_F(EvalFaults, AWriteThatFailsMidwayKeepsThePreviousOutputAndLeavesNoTempora
         EXPECT_EQ(Slurp(out), previous) << format;
         EXPECT_EQ(Listing(out_dir), std::set<std::string>{"result.txt"}) << format;
     }
+}
+
+// MivoEval's output on every kind of target: the evaluated table arrives
+// whole where it can be written, a read-only file is refused with exit
+// code 1, and nothing is replaced by a plain file.
+TEST_F(EvalFaults, OutputGoesWhereTheUserPoints) {
+    const std::string in = (root_ / "in.tab").string();
+    WriteText(in, ManyOptions(3));
+    // The output the same run gives on an ordinary new file.
+    const std::string expected_file = (root_ / "expected.tab").string();
+    ASSERT_EQ(std::system((kMivoEval + " " + kCarModel + " " + in + " " + expected_file + " >/dev/null 2>&1").c_str()), 0);
+    const std::string expected = Slurp(expected_file);
+    ASSERT_FALSE(expected.empty());
+
+    // The ordinary user of the read-only case reads the input and writes
+    // its messages here.
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(root_ / "streams", fs::perms::all);
+    const auto run = [&](const std::string& path) {
+        // (Run in a child of its own.) Standard output stays the child's
+        // own, for /dev/stdout.
+        const std::string err_file = (root_ / "streams" / ("err" + std::to_string(::getpid()))).string();
+        const int status = std::system((kMivoEval + " " + kCarModel + " " + in + " " + path + " 2>" + err_file).c_str());
+        return mivo::testing::TWriterResult{Slurp(err_file), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    };
+    mivo::testing::ExpectEveryTarget((root_ / "targets").string(), run, expected, [](const std::string& path) {
+        return "Error: Cannot write file \"" + path + "\": the file is read-only.\n";
+    });
+}
+
+// A reader that goes away before the end: exit code 1 and the reason, not
+// a silent death by signal.
+TEST_F(EvalFaults, ClosedPipeEndsWithExitCodeOne) {
+    const std::string in = (root_ / "in.tab").string();
+    WriteText(in, ManyOptions(20000));
+    const std::string err = (root_ / "streams" / "err").string();
+    const std::string fifo = (root_ / "out" / "pipe").string();
+    const std::string command = "bash -c 'mkfifo " + fifo + "; head -c 10 <" + fifo + " >/dev/null & " + kMivoEval +
+                                " " + kCarModel + " " + in + " " + fifo + " 2>" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Slurp(err), "Error: Cannot write file \"" + fifo + "\": Broken pipe\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// Running out of memory while reading the options ends with a message that
+// names the file, exit code 1, and no output written. (The sanitizers'
+// shadow memory does not run under an address-space limit.)
+TEST_F(EvalFaults, OutOfMemoryWhileReadingNamesTheFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit does not hold the sanitizers' memory";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "an address-space limit does not hold the sanitizers' memory";
+#endif
+#endif
+    // Five million titles on one line: some hundreds of MB as a table.
+    const std::string in = (root_ / "titles.tab").string();
+    {
+        std::ofstream file(in, std::ios::binary);
+        char title[16];
+        for (int i = 0; i < 5000000; ++i) {
+            std::snprintf(title, sizeof title, "%st%07d", i ? "\t" : "", i);
+            file << title;
+        }
+        file << '\n';
+    }
+    const std::string out = (root_ / "out" / "result.tab").string();
+    const std::string err = (root_ / "streams" / "err").string();
+    const std::string command = "bash -c 'ulimit -v 200000; exec " + kMivoEval + " " + kCarModel + " " + in + " " +
+                                out + " 2>" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Slurp(err), "Error: Not enough memory to read file \"" + in + "\".\n");
+    EXPECT_FALSE(fs::exists(out));
 }

@@ -433,6 +433,27 @@ TEST(PelkRoundTrip, WhatTheFormatDrops) {
     EXPECT_EQ(OptionValues(back, 1, false), (std::vector<std::string>{"", "*"}));  // a set of two values
 }
 
+TEST(PelkLosses, TheQuestionSaysOneInTheSingular) {
+    const struct {
+        TPelkLosses Losses;
+        const char* Sets;
+        const char* Rules;
+    } cases[] = {
+        {{1, 1}, "1 option value that is a set will be written as \"*\",",
+         "1 rule whose result is an interval will be written with its first value."},
+        {{2, 0}, "2 option values that are sets will be written as \"*\",",
+         "0 rules whose result is an interval will be written with its first value."},
+        {{0, 12}, "0 option values that are sets will be written as \"*\",",
+         "12 rules whose result is an interval will be written with its first value."},
+    };
+    for (const auto& c : cases) {
+        const std::string text = PelkLossesQuestion(c.Losses, "m.xml");
+        EXPECT_EQ(text, std::string("The Pelk format holds one value for each option and attribute and one result for "
+                                    "each rule:\r") +
+                            c.Sets + "\r" + c.Rules + "\rDo you still want to save the model to file \"m.xml\"?");
+    }
+}
+
 TEST(PelkLosses, CountSetsOfBasicValuesAndRuleIntervals) {
     // Top (a, b, c) over X (x1, x2): two rules, both single values unless
     // a case widens them; options O and P.

@@ -5,12 +5,16 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "tests/support/WriteTargets.h"
 
 namespace mivo {
 namespace {
@@ -163,6 +167,90 @@ TEST_F(SafeFileTest, FailedWriteKeepsTheOldFileByteIdentical) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: wrong message, 3: wrong error class";
     EXPECT_EQ(ReadFile(file), old_contents);
     EXPECT_EQ(Files(), std::vector<std::string>{"model.mvo"});
+}
+
+// Every kind of target a user may name: what arrives, what stands there
+// afterwards, and the message.
+TEST_F(SafeFileTest, WritesToEveryKindOfTarget) {
+    mivo::testing::ExpectEveryTarget(
+        dir_,
+        [](const std::string& path) {
+            try {
+                WriteFileAtomic(path, "new text\n");
+                return mivo::testing::TWriterResult{"", 0};
+            } catch (const EFileError& e) {
+                return mivo::testing::TWriterResult{e.what(), 1};
+            }
+        },
+        "new text\n", [](const std::string& path) { return Format(SFileReadOnly, path); });
+}
+
+// A pipe whose reader went away: the write fails with the reason, and the
+// program goes on (no SIGPIPE ends it).
+TEST_F(SafeFileTest, ClosedPipeIsAWriteError) {
+    const std::string fifo = Path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A reader that opens and at once closes the pipe.
+    std::thread reader([&fifo] { ::close(::open(fifo.c_str(), O_RDONLY)); });
+    try {
+        TSafeFileWriter writer(fifo);
+        reader.join();
+        writer.Write(std::string(300000, 'x'));
+        writer.Commit();
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + fifo + "\": Broken pipe");
+    }
+    if (reader.joinable()) reader.join();
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// The super-user keeps the right to replace a read-only file, and the file
+// keeps its mode bits.
+TEST_F(SafeFileTest, ReplacedFileKeepsItsModeBits) {
+    const std::string file = Path("ro.mvo");
+    WriteFileAtomic(file, "old");
+    ::chmod(file.c_str(), 0444);
+    if (::geteuid() == 0) {
+        WriteFileAtomic(file, "new");
+        EXPECT_EQ(ReadFile(file), "new");
+    } else {
+        EXPECT_THROW(WriteFileAtomic(file, "new"), EFileError);
+        ::chmod(file.c_str(), 0644);
+        WriteFileAtomic(file, "new");
+        ::chmod(file.c_str(), 0444);
+    }
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+// A save killed half-way leaves the old file as it was and nothing beside
+// it: the new text is written into an unnamed file until it is whole.
+TEST_F(SafeFileTest, KillMidSaveLeavesNothingBehind) {
+    const std::string file = Path("big.mvo");
+    WriteFileAtomic(file, "old model");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        TSafeFileWriter writer(file);
+        const std::string block(1 << 20, 'm');
+        writer.Write(block);
+        writer.Write(block);
+        (void)!::write(ready[1], "w", 1);  // half the file is written
+        for (;;) writer.Write(block);     // until killed (or the disk is full)
+    }
+    ::close(ready[1]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(ReadFile(file), "old model");
+    EXPECT_EQ(Files(), std::vector<std::string>{"big.mvo"});
 }
 
 }  // namespace

@@ -15,6 +15,12 @@
 #include "platform/MetafileCanvas.h"
 #include "platform/tests/EmfCheck.h"
 
+#ifdef MIVO_HAVE_QT_PLATFORM
+#include <QString>
+
+#include "platform/QtFontSource.h"
+#endif
+
 namespace mivo {
 namespace {
 
@@ -257,6 +263,84 @@ TEST(EmfWriter, SavesToAFile) {
     EXPECT_EQ(b, EnhMetafileBytes(page, &fonts));
     EXPECT_THROW(SaveEnhMetafile(page, "/nonexistent-folder/x.emf"), EFileError);
 }
+
+// The advances of the one text record of a page with the text drawn in the
+// font source's font.
+std::vector<std::int32_t> AdvancesOf(TFontSource& fonts, const TCanvasFont& font, const std::string& text) {
+    TPageMetafile page(2480, 3508);
+    {
+        TMetafileCanvas c(page, fonts);
+        c.Font() = font;
+        c.TextOut(100, 100, text);
+    }
+    const std::string b = EnhMetafileBytes(page, &fonts);
+    auto texts = OfType(Walk(b), emrExtTextOutW);
+    EXPECT_EQ(texts.size(), 1u);
+    if (texts.empty()) return {};
+    const std::size_t t = texts[0].Offset;
+    const std::uint32_t units = U32(b, t + 44);
+    const std::uint32_t offDx = U32(b, t + 72);
+    std::vector<std::int32_t> dx;
+    for (std::uint32_t k = 0; k < units; ++k) dx.push_back(I32(b, t + offDx + 4 * k));
+    return dx;
+}
+
+// A source whose prefixes measure less than shorter ones, as joined
+// letters can: the advances never step back.
+class TShrinkingFontSource : public TFixedFontSource {
+public:
+    std::int32_t TextWidth(const TCanvasFont&, std::string_view text) override {
+        return text.size() == 2 ? 5 : 20 * static_cast<std::int32_t>(text.size());
+    }
+};
+
+TEST(EmfWriter, AdvancesFromPrefixesNeverStepBack) {
+    TShrinkingFontSource fonts;
+    EXPECT_EQ(AdvancesOf(fonts, TCanvasFont(), "abc"), (std::vector<std::int32_t>{20, 0, 40}));
+}
+
+#ifdef MIVO_HAVE_QT_PLATFORM
+// Texts in scripts that join their letters and in ones that do not: the
+// advances read back from the file never step back and add up to the
+// shaped width; where letters do not join each one advances by its own
+// width (within the rounding of a pixel).
+TEST(EmfWriter, AdvancesOfShapedTextInEveryScript) {
+    TQtFontSource fonts;
+    TCanvasFont font;
+    font.Name = "Arial";
+    font.Height = -50;
+    struct Case {
+        const char* text;
+        bool joins;
+    } cases[] = {
+        {"\xD8\xA7\xD9\x84\xD9\x85\xD8\xB3\xD8\xAA\xD9\x88\xD9\x89 7", true},  // المستوى 7
+        {"\xD9\x81\xD8\xA7\xDB\x8C\xD9\x84\xE2\x80\x8C\xD9\x87\xD8\xA7", true},  // فایل‌ها (with ZWNJ)
+        {"\xD7\x9E\xD7\x97\xD7\x99\xD7\xA8 3", false},                          // מחיר 3
+        {"\xE4\xBB\xB7\xE6\xA0\xBC\xE9\xAB\x98", false},                       // 价格高
+        {"\xD0\xA6\xD0\xB5\xD0\xBD\xD0\xB0", false},                           // Цена
+        {"\xCE\xA4\xCE\xB9\xCE\xBC\xCE\xAE", false},                           // Τιμή
+        {"Price level", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<std::int32_t> dx = AdvancesOf(fonts, font, c.text);
+        const QString units = ToQString(c.text);
+        ASSERT_EQ(dx.size(), static_cast<std::size_t>(units.size()));
+        std::int64_t sum = 0;
+        for (std::int32_t advance : dx) {
+            EXPECT_GE(advance, 0);
+            sum += advance;
+        }
+        EXPECT_EQ(sum, fonts.TextWidth(font, c.text));
+        for (qsizetype k = 0; k < units.size(); ++k) {
+            if (units[k].isSpace() || units[k].category() == QChar::Other_Format) continue;
+            const std::int32_t alone = fonts.TextWidth(font, FromQString(units.mid(k, 1)));
+            if (c.joins) EXPECT_GT(dx[static_cast<std::size_t>(k)], 0) << "unit " << k;
+            else EXPECT_NEAR(dx[static_cast<std::size_t>(k)], alone, 1) << "unit " << k;
+        }
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace mivo

@@ -105,6 +105,15 @@ TEST(QtBitmap, SavesAWindowsBitmap) {
     EXPECT_EQ(bytes.substr(0, 2), "BM");
     EXPECT_EQ(back.width(), 248);
     EXPECT_EQ(back.height(), 351);
+    // A tenth of a 300 dpi page: 30 dpi (1181 pixels per metre, the
+    // height rounded to a pixel a little over), at bytes 38 and 42.
+    const auto perMetre = [&bytes](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 4; ++k) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes.at(at + k))) << (8 * k);
+        return v;
+    };
+    EXPECT_NEAR(perMetre(38), 1181, 1);
+    EXPECT_NEAR(perMetre(42), 1181, 1);
     EXPECT_THROW(RenderMetafile(page, 0, 10), ERangeError);
     EXPECT_THROW(SaveMetafileBitmap(page, 10, 10, "/nonexistent-folder/x.bmp"), EFileError);
 }

@@ -7,7 +7,14 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "model/SafeFile.h"
 #include "platform/MetafileCanvas.h"
@@ -134,6 +141,78 @@ TEST_F(QtPrinterFileTest, TheFileIsReplacedOnlyWhenTheDocumentEndsWell) {
     PrintOnePage(printer);
     printer.EndDoc();
     EXPECT_EQ(ReadFile(target.string()).substr(0, 5), "%PDF-");
+}
+
+// The spool on a full disk: the PDF writer's writes fail half-way. The
+// earlier file stays as it was and the error says why. The disk is a small
+// tmpfs in a private mount namespace of a child process.
+TEST_F(QtPrinterFileTest, AFullSpoolDiskKeepsTheEarlierFileAndSaysWhy) {
+    // Room left and pages: the writer fails at a new page, or only at the end.
+    for (const auto& [room, pages] : {std::pair{65536, 100}, std::pair{4096, 1}}) {
+        SCOPED_TRACE(pages);
+        const std::string spool_dir = (dir / "spool").string();
+        std::filesystem::create_directory(spool_dir);
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(report[0]);
+            auto answer = [&](const std::string& text, int code) {
+                (void)!::write(report[1], text.data(), text.size());
+                ::_exit(code);
+            };
+            if (::unshare(CLONE_NEWNS) != 0) answer(std::string("no private mount namespace: ") + std::strerror(errno), 2);
+            if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("spool", spool_dir.c_str(), "tmpfs", 0, "size=256k") != 0)
+                answer(std::string("cannot mount a small tmpfs: ") + std::strerror(errno), 2);
+            // Fill the disk, then leave a few KB: the spool starts and breaks off.
+            const std::string filler = spool_dir + "/filler";
+            {
+                const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
+                const std::string block(4096, 'f');
+                while (::write(fd, block.data(), block.size()) > 0) {
+                }
+                (void)!::ftruncate(fd, ::lseek(fd, 0, SEEK_END) - room);
+                ::close(fd);
+            }
+            ::setenv("TMPDIR", spool_dir.c_str(), 1);
+            try {
+                TQtPrinter printer(target.string());
+                printer.BeginDoc();
+                try {
+                    // The writer fails at a new page or at the end.
+                    for (int page = 0; page < pages; ++page) {
+                        if (page > 0) printer.NewPage();
+                        for (int line = 0; line < 60; ++line)
+                            printer.Canvas().TextOut(100, 100 + line * 50,
+                                                     "Page " + std::to_string(page) + ", line " + std::to_string(line) +
+                                                         ": every page of the report has its own text to fill the spool");
+                    }
+                    printer.EndDoc();
+                    answer("no error", 1);
+                } catch (const EPrinterError& e) {
+                    answer(e.what(), 0);
+                }
+            } catch (const std::exception& e) {
+                answer(std::string("before the first page: ") + e.what(), 1);
+            }
+        }
+        ::close(report[1]);
+        std::string message;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
+        ::close(report[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << message;
+        if (WEXITSTATUS(status) == 2) GTEST_SKIP() << message;
+        std::filesystem::remove_all(spool_dir);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(message, "Cannot write file \"" + target.string() + "\": No space left on device");
+        EXPECT_EQ(ReadFile(target.string()), "the earlier report");
+        EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"report.pdf"});
+    }
 }
 
 TEST_F(QtPrinterFileTest, AnAbortedOrUnfinishedDocumentLeavesTheFileAsItWas) {

@@ -94,6 +94,7 @@ TEST(QtPromptNames, SaveNameGetsTheChosenFiltersExtension) {
     const TFileFilter all{"All files", "*.*"};
     const TFileFilter star{"Anything", "*"};
     const TFileFilter wild{"Backups", "*.b?k"};
+    const TFileFilter csv{"Comma-separated (CSV)", "*.*", "csv"};
     struct Case {
         std::string name;
         const TFileFilter* filter;
@@ -110,6 +111,7 @@ TEST(QtPromptNames, SaveNameGetsTheChosenFiltersExtension) {
         {"/tmp/r", &all, "", "/tmp/r"},
         {"/tmp/r", &star, ".mvo", "/tmp/r.mvo"},
         {"/tmp/r", &wild, "bak", "/tmp/r.bak"},               // a wildcard extension names none
+        {"/tmp/r", &csv, "dat", "/tmp/r.csv"},                // the filter's own default first
         {"/tmp/r", nullptr, "mvo", "/tmp/r.mvo"},
         {"", &text, "mvo", ""},
         {"/tmp/", &text, "mvo", "/tmp/"},

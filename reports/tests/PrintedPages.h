@@ -4,6 +4,7 @@
 // nothing lies outside the printable area.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -81,15 +82,36 @@ inline std::vector<std::vector<TDrawnText>> PrintedPages(TReport& report) {
 }
 
 // No text beyond the printable area's sides, above its top or below its
-// foot.
-inline void ExpectInsidePrintableArea(const std::vector<std::vector<TDrawnText>>& pages) {
+// foot; `landscape`: of an A4 page turned on its side.
+inline void ExpectInsidePrintableArea(const std::vector<std::vector<TDrawnText>>& pages, bool landscape = false) {
+    const std::int32_t right = landscape ? PrintableBottom : PrintableRight;
+    const std::int32_t bottom = landscape ? PrintableRight : PrintableBottom;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         for (const TDrawnText& t : pages[p]) {
             EXPECT_GE(t.Left, PrintableLeft) << "page " << p + 1 << ": " << t.Text;
-            EXPECT_LE(t.Right, PrintableRight) << "page " << p + 1 << ": " << t.Text;
+            EXPECT_LE(t.Right, right) << "page " << p + 1 << ": " << t.Text;
             EXPECT_GE(t.Top, PrintableTop) << "page " << p + 1 << ": " << t.Text;
-            EXPECT_LE(t.Bottom, PrintableBottom) << "page " << p + 1 << ": " << t.Text;
+            EXPECT_LE(t.Bottom, bottom) << "page " << p + 1 << ": " << t.Text;
         }
+    }
+}
+
+// No two texts of a page drawn over each other (their extents overlap);
+// reports the first few.
+inline void ExpectNoOverprint(const std::vector<std::vector<TDrawnText>>& pages) {
+    int reported = 0;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        std::vector<TDrawnText> texts;
+        for (const TDrawnText& t : pages[p])
+            if (t.Text.find_first_not_of(' ') != std::string::npos) texts.push_back(t);
+        std::sort(texts.begin(), texts.end(), [](const TDrawnText& a, const TDrawnText& b) { return a.Left < b.Left; });
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size() && texts[j].Left < texts[i].Right; ++j) {
+                const bool overlap = texts[j].Top < texts[i].Bottom && texts[i].Top < texts[j].Bottom;
+                if (overlap && reported++ < 5)
+                    ADD_FAILURE() << "page " << p + 1 << ": \"" << texts[i].Text << "\" and \"" << texts[j].Text
+                                  << "\" overlap";
+            }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "reports/MivoRpt.h"
 #include "reports/PrintFormatter.h"
 #include "reports/tests/ChartFixture.h"
+#include "reports/tests/PrintedPages.h"
 #include "reports/tests/ReportFixture.h"
 
 namespace mivo {
@@ -315,6 +316,50 @@ TEST(ChartPaint, TheReportsChartSectionPaintsTheBarsOnItsPage) {
     ASSERT_NE(background, fills.end());
     EXPECT_TRUE(std::any_of(fills.begin(), fills.end(),
                             [](auto& f) { return f.second.Brush.Color == ChartNeutralHighColor; }));
+}
+
+// Option names of 50 to 90 characters (one without a blank) and an axis
+// title longer than the page is wide: on the report's page every label
+// and every line of the title lies inside the printable area, the labels
+// end in an ellipsis and the title is there whole, wrapped.
+TEST(ChartPaint, LongLabelsAndAxisTitleStayInsideThePrintableArea) {
+    TMivoModel model;
+    std::string title = "Price";
+    for (int w = 0; w < 40; ++w) title += " including delivery";
+    TMivoAttribute* top = AddAttribute(model.Root(), "Overall", {"bad", "fair", "great"});
+    TMivoAttribute* price = AddAttribute(top, title, {"high", "medium", "low", "free"});
+    const std::vector<std::string> names = {"Short", std::string(90, 'W'),
+                                            "An option whose name runs on for fifty characters and more", "Mid"};
+    for (std::size_t o = 0; o < names.size(); ++o) {
+        model.AddOption(names[o]);
+        price->SetOptValue(static_cast<int>(o), Values({static_cast<int>(o)}));
+    }
+    PaintedPanel panel(BuildBarChart(model, *price, {}));
+    PaintedHost host;
+    host.bars = &panel;
+    testing::HostScope scope(&host);
+    TValueSet parts;
+    parts.set(rpChart);
+    auto report = BuildModelReport(&model, parts, testing::ReportFont(), TPen{});
+    ASSERT_NE(report, nullptr);
+    const auto pages = PrintedPages(*report);
+    ASSERT_EQ(pages.size(), 1u);
+    ExpectInsidePrintableArea(pages);
+
+    std::string shownTitle;
+    std::vector<std::string> labels;
+    for (const TDrawnText& t : pages[0]) {
+        if (t.Text.find_first_not_of(" ") != std::string::npos && t.Text.find_first_not_of("Pricen dlugvy") == std::string::npos)
+            shownTitle += t.Text + " ";
+        for (const std::string& name : names)
+            if (t.Text == name || (t.Text.ends_with("\u2026") && name.starts_with(t.Text.substr(0, t.Text.size() - 3))))
+                labels.push_back(t.Text);
+    }
+    EXPECT_EQ(shownTitle, title + " ");
+    ASSERT_EQ(labels.size(), names.size());
+    EXPECT_EQ(labels[0], "Short");
+    EXPECT_TRUE(labels[1].ends_with("\u2026")) << labels[1];
+    EXPECT_EQ(labels[3], "Mid");
 }
 
 }  // namespace

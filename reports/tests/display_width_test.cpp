@@ -9,6 +9,7 @@
 #include "reports/DisplayWidth.h"
 #include "reports/LineBreaks.h"
 #include "reports/TextFormatter.h"
+#include "reports/TextSegments.h"
 #include "reports/Utf8Text.h"
 #include "reports/tests/ReportFixture.h"
 #include "reports/tests/ReportTestKit.h"
@@ -165,6 +166,119 @@ TEST(LineBreaks, TextWithoutBlanksWrapsBetweenIdeographsAndItsWordsMeasureOneEac
     // Its widest pieces, 「総 and 合」, take four columns.
     EXPECT_EQ(paragraph->WordWidth(), 4);
     report.SetFormatter(nullptr);
+}
+
+TEST(DisplayWidth, InvisibleCharactersAndEmojiSequencesByCluster) {
+    struct Case {
+        const char* what;
+        const char* text;
+        std::int64_t columns;
+    } cases[] = {
+        {"ZWNJ in a Persian word", "\xD9\x85\xDB\x8C\xE2\x80\x8C\xD8\xB1\xD9\x88\xD9\x85", 5},  // می‌روم
+        {"ZWJ between letters", "a\xE2\x80\x8D" "b", 2},
+        {"word joiner", "a\xE2\x81\xA0" "b", 2},
+        {"byte order mark at the start", "\xEF\xBB\xBF" "ab", 2},
+        {"text variation selector", "\xE2\x98\xBA\xEF\xB8\x8E", 1},                  // ☺︎
+        {"emoji variation selector", "\xE2\x98\xBA\xEF\xB8\x8F", 2},                 // ☺️
+        {"ZWJ sequence", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB!", 3},       // 👩‍💻!
+        {"family of four", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"
+                           "\xE2\x80\x8D\xF0\x9F\x91\xA6", 2},
+        {"skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 2},                        // 👍🏽
+        {"flag", "\xF0\x9F\x87\xB8\xF0\x9F\x87\xAE", 2},                             // 🇸🇮
+        {"keycap", "1\xEF\xB8\x8F\xE2\x83\xA3", 2},                                  // 1️⃣
+        {"Devanagari with vowel signs", "\xE0\xA4\x95\xE0\xA4\xBF\xE0\xA4\xA4\xE0\xA4\xBE\xE0\xA4\xAC", 3},  // किताब
+        {"Hangul in jamo", "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8", 2},              // 각 in jamo
+        {"CR LF, each a blank", "a\r\nb", 4},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DisplayColumns(c.text), c.columns) << c.what;
+    for (char32_t invisible : {U'\u200C', U'\u200D', U'\u2060', U'\uFEFF', U'\uFE0F', U'\U000E0101'})
+        EXPECT_EQ(CharacterColumns(invisible), 0) << std::hex << static_cast<std::uint32_t>(invisible);
+}
+
+TEST(DisplayWidth, ATextPageKeepsAClusterInItsColumns) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string row;
+    } cases[] = {
+        {"an emoji sequence in two columns", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB|",
+         "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB|"},
+        {"ZWNJ kept inside its word", "\xD9\x85\xDB\x8C\xE2\x80\x8C\xD8\xB1|", "\xD9\x85\xDB\x8C\xE2\x80\x8C\xD8\xB1|"},
+        {"a BOM at the start kept before the first letter", "\xEF\xBB\xBF" "ab|", "\xEF\xBB\xBF" "ab|"},
+    };
+    for (const Case& c : cases) {
+        TTextPage page(10);
+        page.WriteAt(TRect{0, 0, 0, 0}, c.text);
+        page.WriteAt(TRect{static_cast<std::int32_t>(DisplayColumns(c.text)), 0, 0, 0}, "x");
+        page.TrimLines();
+        EXPECT_EQ(page.Row(0), c.row + "x") << c.what;
+    }
+}
+
+TEST(LineBreaks, ThaiAndLaoBreakBetweenWordsWithoutBlanks) {
+    // ภาษาไทยง่ายนิดเดียว ("Thai is quite easy") and ພາສາລາວ ("Lao
+    // language"): the dictionary finds the words; no break inside a
+    // cluster, none inside a Latin word or a value with its count.
+    const std::u32string thai = U"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E07\u0E48\u0E32\u0E22"
+                                U"\u0E19\u0E34\u0E14\u0E40\u0E14\u0E35\u0E22\u0E27";
+    const std::u32string lao = U"\u0E9E\u0EB2\u0EAA\u0EB2\u0EA5\u0EB2\u0EA7";
+    for (const std::u32string& text : {thai, lao}) {
+        const TBreakOpportunities breaks = LineBreakOpportunities(text);
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) count += breaks.At(i) ? 1 : 0;
+        EXPECT_GE(count, 1u);
+        EXPECT_LT(count, text.size() / 2);
+        for (const TDisplayCluster& cluster : DisplayClusters(text))
+            for (std::size_t k = cluster.Start + 1; k < cluster.Start + cluster.Length; ++k) EXPECT_FALSE(breaks.At(k));
+    }
+    for (const std::u32string text : {U"Stellvertreter", U"high:3", U"27/729", U"DE89370400440532013000",
+                                      U"\u0446\u0435\u043D\u0430:12"}) {
+        const TBreakOpportunities breaks = LineBreakOpportunities(text);
+        for (std::size_t i = 0; i < text.size(); ++i) EXPECT_FALSE(breaks.At(i)) << EncodeCodePoints(text);
+    }
+    // A Thai text wraps at a word, not at its width alone.
+    TReport report;
+    TTextFormatter formatter(report, TPoint{0, 0}, TPoint{80, 0});
+    report.SetFormatter(&formatter);
+    TRptParagraph* paragraph = report.NewParagraph();
+    paragraph->AddText(EncodeCodePoints(thai));
+    EXPECT_LT(paragraph->WordWidth(), DisplayColumns(EncodeCodePoints(thai)));
+    for (const auto& line : LinesOf(*paragraph->CreateBoxForWidth(8))) {
+        std::string joined;
+        for (const std::string& piece : line) joined += piece;
+        EXPECT_LE(DisplayColumns(joined), 8) << joined;
+    }
+    report.SetFormatter(nullptr);
+}
+
+TEST(LineBreaks, AWordCutForItsLineKeepsEveryClusterWhole) {
+    // कि (a letter and its vowel sign, one column) and the keycap 1️⃣ (a
+    // digit, the emoji selector and the keycap mark, two columns, where the
+    // digit alone takes one) repeated without a blank, at 7 columns: every
+    // line starts with a letter or a digit, never with a sign or a mark.
+    std::string devanagari, keycaps;
+    for (int k = 0; k < 20; ++k) devanagari += "\xE0\xA4\x95\xE0\xA4\xBF";
+    for (int k = 0; k < 10; ++k) keycaps += "1\xEF\xB8\x8F\xE2\x83\xA3";
+    for (const auto& [text, width] : {std::pair{devanagari, 7}, std::pair{keycaps, 7}}) {
+        TReport report;
+        TTextFormatter formatter(report, TPoint{0, 0}, TPoint{80, 0});
+        report.SetFormatter(&formatter);
+        TRptParagraph* paragraph = report.NewParagraph();
+        paragraph->AddText(text);
+        std::string all;
+        for (const auto& line : LinesOf(*paragraph->CreateBoxForWidth(width))) {
+            std::string joined;
+            for (const std::string& piece : line) joined += piece;
+            all += joined;
+            const std::u32string chars = DecodeCodePoints(joined);
+            ASSERT_FALSE(chars.empty());
+            EXPECT_NE(CharacterColumns(chars.front()), 0) << joined;
+            EXPECT_NE(chars.back(), U'\u200D') << joined;
+            EXPECT_LE(DisplayColumns(joined), width) << joined;
+        }
+        EXPECT_EQ(all, text);
+        report.SetFormatter(nullptr);
+    }
 }
 
 }  // namespace

@@ -295,6 +295,31 @@ TEST(Paragraphs, AValueAndTheSeparatorAfterItStayTogether) {
                                  {"", "ab", ";", ""}, {"", "cdefgh", ""}, {"", ";", " ", "ij", ""}}));
 }
 
+// How narrow a paragraph may wrap: a number or a value with its count
+// ("excellent:210", one text) never breaks; a value range of texts side
+// by side, a long word, ":" and a value starting with digits, is not such
+// an item: only the digits stay whole.
+TEST(Paragraphs, OnlyAValueWithItsCountIsAnUnbreakableItem) {
+    const std::string word = "Stellvertreterpraesidentenueberpraesidenten";
+    struct {
+        std::vector<std::string> texts;
+        std::int32_t least;
+    } cases[] = {
+        {{"excellent:210"}, 13},
+        {{"27/729"}, 6},
+        {{word + ":03"}, static_cast<std::int32_t>(word.size()) + 3},
+        {{word, ":", "03 per annum"}, 4},
+        {{"low", ":", "1234567 per annum"}, 7},
+        {{"<=", "03 per annum"}, 4},
+    };
+    for (const auto& c : cases) {
+        AttachedReport r;
+        TRptParagraph* p = r.report.NewParagraph();
+        for (const std::string& t : c.texts) p->AddText(t);
+        EXPECT_EQ(p->LeastWidth(), c.least) << c.texts.front();
+    }
+}
+
 TEST(Paragraphs, PrefixesAndSuffix) {
     AttachedReport r;
     TRptParagraph* p = r.report.NewParagraph();

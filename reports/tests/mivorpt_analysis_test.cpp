@@ -1,8 +1,15 @@
 // The analysis reports: plus-minus-one analysis, selective explanation and
 // comparison of options, built from the bicycle fixture model.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
+#include "reports/tests/PrintedPages.h"
 #include "reports/tests/ReportFixture.h"
+#include "reports/tests/ReportTestKit.h"
 
 namespace mivo {
 namespace {
@@ -192,6 +199,56 @@ TEST_F(AnalysisReport, ComparisonInChunks) {
                   {"Attribute", "Lumen", "Kite", "heading:"}}));
     // The main option alone: the header only.
     EXPECT_EQ(Comparison({Option("Lumen")})->Count(), 0);
+}
+
+// A neighbour whose name is one word of 76 letters beside a main option of
+// several words: the main option's heading wraps into at most three lines
+// in every chunk, on paper and in text; the long word breaks instead.
+TEST_F(AnalysisReport, ALongOneWordNeighbourLeavesTheMainHeadingThreeLinesAtMost) {
+    const std::vector<std::string> mainWords{"The", "family", "house", "near", "the", "old", "mill", "by", "the", "river"};
+    std::string mainName;
+    for (const std::string& w : mainWords) mainName += (mainName.empty() ? "" : " ") + w;
+    model->SetOptionName(Option("Lumen"), mainName);
+    model->SetOptionName(Option("Atlas"), std::string(76, 'N'));
+    const std::vector<int> options{Option(mainName), Option(std::string(76, 'N')), Option("Breeze"), Option("Comet")};
+    auto report = Comparison(options);
+    auto isMainWord = [&](const std::string& t) {
+        return t != "the" && t != "The" && std::find(mainWords.begin(), mainWords.end(), t) != mainWords.end();
+    };
+
+    // On paper: the lines of the main heading below each "Attribute"
+    // heading (one a chunk), by page and height.
+    const auto pages = PrintedPages(*report);
+    ExpectInsidePrintableArea(pages);
+    std::map<std::pair<std::size_t, std::int32_t>, std::set<std::int32_t>> lines;  // by chunk
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        std::int32_t chunk = -1;
+        for (const TDrawnText& t : pages[p]) {
+            if (t.Text == "Attribute") chunk = t.Top;
+            if (chunk >= 0 && isMainWord(t.Text)) lines[{p, chunk}].insert(t.Top);
+        }
+    }
+    ASSERT_FALSE(lines.empty());
+    for (const auto& [chunk, tops] : lines) EXPECT_LE(tops.size(), 3u) << "page " << chunk.first + 1;
+
+    // In text at 80 characters: the lines from each "Attribute" to the rule
+    // under the headings.
+    int textChunks = 0, textLines = 0;
+    for (const std::string& line : Lines(AsText(*report, {80, 0}))) {
+        if (line.starts_with("Attribute")) {
+            ++textChunks;
+            textLines = 0;
+        } else if (textLines < 0) {
+            continue;
+        }
+        std::istringstream in(line);
+        bool main = false;
+        for (std::string w; in >> w;) main = main || isMainWord(w) || w.find("river") != std::string::npos;
+        textLines += main;
+        EXPECT_LE(textLines, 3) << line;
+        if (line.find("\u2500") != std::string::npos) textLines = -1;
+    }
+    EXPECT_GE(textChunks, 1);
 }
 
 TEST_F(AnalysisReport, EqualValuesShowBlank) {

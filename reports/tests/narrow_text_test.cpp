@@ -75,34 +75,6 @@ const TModelCase ModelCases[] = {
 
 const int Widths[] = {40, 60, 80, 132};
 
-// A text formatter that notes every text written past the right edge of
-// its rectangle or of the page.
-class TCheckedTextFormatter : public TTextFormatter {
-public:
-    using TTextFormatter::TTextFormatter;
-
-    void TextOut(const TRect& rect, const std::string& text) override {
-        Check(rect, rect.Left, rect.Right, text);
-        TTextFormatter::TextOut(rect, text);
-    }
-    void TextRect(const TRect& rect, const TRect& clip, const std::string& text) override {
-        Check(rect, std::max(rect.Left, clip.Left), std::min(rect.Right, clip.Right), text);
-        TTextFormatter::TextRect(rect, clip, text);
-    }
-
-    std::vector<std::string> Overruns;
-
-private:
-    void Check(const TRect& rect, std::int32_t left, std::int32_t right, const std::string& text) {
-        const auto end = static_cast<std::int64_t>(rect.Left) + DisplayColumns(text) - 1;
-        if (text.find_first_not_of(' ') == std::string::npos) return;
-        if (end > right && end >= left)
-            Overruns.push_back(text + " (at " + std::to_string(rect.Left) + ", to " + std::to_string(right) + ")");
-        else if (right >= PageSize().X && end >= PageSize().X)
-            Overruns.push_back(text + " (past the page at " + std::to_string(rect.Left) + ")");
-    }
-};
-
 std::vector<std::pair<std::string, std::unique_ptr<TReport>>> Reports(TMivoModel& model) {
     std::vector<std::pair<std::string, std::unique_ptr<TReport>>> reports;
     auto part = [&](int member) {

@@ -80,6 +80,62 @@ TEST(Pagination, FlowingTableRepeatsItsHeadingOnContinuationPages) {
                                  {"HEAD", "Heading", "r9"}}));
 }
 
+// A row of `lines` lines "<name>-1", "<name>-2", ... in one cell.
+void AddTallRow(TRptTable& table, const std::string& name, int lines) {
+    std::string text;
+    for (int i = 1; i <= lines; ++i) text += (i > 1 ? "\r\n" : "") + name + "-" + std::to_string(i);
+    table.NewRow()->NewCell()->NewParagraph()->AddText(text);
+}
+
+// Rows taller than a page are cut into bands wherever they start, so they
+// start where the room is: no page of the lines before them alone, and
+// each row goes on right after the tail of the one before.
+TEST(Pagination, ARowTallerThanAPageStartsWhereTheRoomIs) {
+    TReport report;
+    AddLines(report, "l", 3);
+    TRptTable* table = report.NewTable("t");
+    table->PageBreakMode = pbFlow;
+    AddTallRow(*table, "a", 30);
+    AddTallRow(*table, "b", 30);
+    TTextFormatter f(report, {0, 0}, {40, 20});
+    f.Run();
+    const Pages pages = PagesOf(f);
+    ASSERT_EQ(pages.size(), 4u);  // 63 lines on pages of 20
+    for (const auto& page : pages) EXPECT_EQ(page.size(), &page == &pages.back() ? 3u : 20u);
+    EXPECT_EQ(pages[0][2], "l3");
+    EXPECT_EQ(pages[0][3], "a-1");
+    EXPECT_EQ(pages[1][0], "a-18");
+    EXPECT_EQ(pages[1][13], "b-1");
+    EXPECT_EQ(pages[3][2], "b-30");
+}
+
+// A section that flows keeps its heading with the first line below it (of
+// a table: its heading row and its first row).
+TEST(Pagination, ASectionsHeadingDoesNotStandAloneAtTheFootOfAPage) {
+    const std::vector<std::string> section{"Heading", "", "Column", "v1", "v2"};
+    for (int before : {18, 17, 15}) {
+        SCOPED_TRACE(before);
+        TReport report;
+        AddLines(report, "l", before);
+        TRptSection* s = report.NewSection("s");
+        s->PageBreakMode = pbFlow;
+        s->NewLine()->AddText("Heading");
+        s->NewBlankLine();
+        TRptTable* table = s->NewTable("t");
+        table->PageBreakMode = pbFlow;
+        for (const char* text : {"Column", "v1", "v2"}) table->NewRow()->NewCell()->AddText(text);
+        TTextFormatter f(report, {0, 0}, {40, 20});
+        f.Run();
+        std::vector<std::string> lines;
+        for (int i = 1; i <= before; ++i) lines.push_back("l" + std::to_string(i));
+        Pages expected{lines};
+        // Only where the whole section fits below the lines does it stay.
+        if (before + section.size() <= 20) expected[0].insert(expected[0].end(), section.begin(), section.end());
+        else expected.push_back(section);
+        EXPECT_EQ(PagesOf(f), expected);
+    }
+}
+
 TEST(Pagination, PageFurnitureShowsTheValuesOfItsOwnPage) {
     // Header, repeated heading and footer are measured when their page
     // begins; they are drawn with the same section and table, however the

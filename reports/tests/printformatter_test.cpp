@@ -309,3 +309,58 @@ TEST(PrintFormatter, GraphicsDrawOnTheCanvasAndLeaveItsStateAlone) {
 
 }  // namespace
 }  // namespace mivo
+
+namespace mivo {
+namespace {
+
+// The bold style of every text of the pages, by its text.
+std::vector<std::pair<std::string, bool>> TextsWithBold(const TPageMetafile& page) {
+    std::vector<std::pair<std::string, bool>> out;
+    TCanvasFont font;
+    for (const TMetaRecord& record : page.Records()) {
+        if (auto* f = std::get_if<TMetaSetFont>(&record)) font = f->Font;
+        if (auto* t = std::get_if<TMetaText>(&record)) out.emplace_back(t->Text, (font.Style & fsBold) != 0);
+    }
+    return out;
+}
+
+// A bold heading row taller than the room left on its page starts there,
+// below the lines before it, and goes on over the next pages, bold on
+// every one of them; the rows below keep their own font.
+TEST(PrintFormatter, ABoldRowCutIntoBandsIsBoldOnEveryPage) {
+    TReport report;
+    TFont font;
+    font.Name = "Arial";
+    font.Size = 10;
+    report.SetFont(font);
+    for (int i = 0; i < 30; ++i) report.NewLine()->AddText("intro");
+    TRptTable* table = report.NewTable("t");
+    table->PageBreakMode = pbFlow;
+    TRptRow* heading = table->NewRow();
+    heading->SetBold(true);
+    std::string text;
+    for (int i = 1; i <= 120; ++i) text += (i > 1 ? "\r\n" : "") + std::string("head") + std::to_string(i);
+    heading->NewCell()->NewParagraph()->AddText(text);
+    table->NewRow()->NewCell()->AddText("body");
+    const TMeasure margin = MakeMeasure(mkMillimetres, 20);
+    TPrintFormatter formatter(report, nullptr, margin, margin, margin, margin);
+    formatter.Run();
+    ASSERT_GE(formatter.PageCount(), 2);
+    int heads = 0;
+    for (int p = 1; p <= formatter.PageCount(); ++p)
+        for (const auto& [shown, bold] : TextsWithBold(formatter.GetPageMetafile(p))) {
+            if (shown.starts_with("head")) {
+                if (shown == "head1") {
+                    EXPECT_EQ(p, 1);
+                }
+                ++heads;
+                EXPECT_TRUE(bold) << "page " << p << ": " << shown;
+            } else {
+                EXPECT_FALSE(bold) << "page " << p << ": " << shown;
+            }
+        }
+    EXPECT_EQ(heads, 120);
+}
+
+}  // namespace
+}  // namespace mivo

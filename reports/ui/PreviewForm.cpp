@@ -444,13 +444,14 @@ void TPreviewForm::PrintBtnClick() {
     // A cancelled dialog prints nothing and says nothing.
     if (!prompts_.Print(request)) return;
     // A job to a file: a name typed without extension gets ".pdf", and an
-    // existing file is replaced only when the user says so (and only once
-    // the job has ended well, which the printer sees to).
+    // existing file is replaced only when the user says so, once (and only
+    // once the job has ended well, which the printer sees to).
     if (!request.OutputFileName.empty()) {
         const std::string fileName = DefaultExt(request.OutputFileName, ".pdf");
         pdfFileName_ = fileName;
         pdfModelFileName_ = ActiveModelFileName();
-        if (!ConfirmReplace(fileName)) return;
+        const bool asked = request.ReplaceAsked && fileName == request.OutputFileName;
+        if (!asked && !ConfirmReplace(fileName)) return;
         printer.SetOutputFileName(fileName);
     }
     preview.SetCopies(std::max(request.Copies, 1));

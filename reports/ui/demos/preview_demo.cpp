@@ -19,11 +19,24 @@
 //                                   names and descriptions of three lines
 //                                   beside them, saved as
 //                                   preview-tree-multiline-description.png
+//   preview_demo <output folder> wide-rules
+//                                   the rule tables of a first draft of 30
+//                                   criteria without a function and of a
+//                                   table of 18 inputs with a few rules, in
+//                                   chunks of columns, saved as
+//                                   preview-rule-table-chunks.png
+//   preview_demo <output folder> scripts
+//                                   the attribute tree of the example model
+//                                   with names in Devanagari, Thai, other
+//                                   scripts and emoji, saved as
+//                                   preview-names-in-scripts.png
 // A look at the preview (and its screenshot) without the desktop program.
 #include "model/MivoFile.h"
 #include "model/MivoModel.h"
 #include "model/Utils.h"
 #include "reports/MivoRpt.h"
+#include "model/MivoFunction.h"
+#include "reports/tests/ChartFixture.h"
 #include "reports/tests/LongNameModels.h"
 
 #include <QApplication>
@@ -112,9 +125,36 @@ struct TDemoReport {
     QString FileName;
 };
 
+// A first draft of 30 criteria (no function yet) and a table of 18 inputs
+// with three rules entered, shown with their numbers and weights.
+std::unique_ptr<mivo::TMivoModel> WideRulesModel() {
+    using mivo::testing::AddAttribute;
+    auto model = std::make_unique<mivo::TMivoModel>();
+    mivo::TMivoAttribute* draft = AddAttribute(model->Root(), "First draft", {"reject", "consider", "accept"});
+    for (int i = 1; i <= 30; ++i) AddAttribute(draft, "Criterion " + std::to_string(i), {"no", "yes"});
+    mivo::TMivoAttribute* route = AddAttribute(model->Root(), "Route", {"slow", "usual", "fast"});
+    for (int i = 1; i <= 18; ++i) AddAttribute(route, "Leg " + std::to_string(i), {"busy", "clear"});
+    mivo::TMivoFunction* function = route->CreateFunction();
+    for (int rule : {99, 778, 16382}) {
+        function->SetRuleValue(rule, rule % 3);
+        function->SetRuleEntered(rule, true);
+    }
+    model->Settings.ShowNum = true;
+    model->Settings.ShowWeights = true;
+    model->Settings.ComplexRules = false;
+    model->Settings.EnteredOnly = true;
+    return model;
+}
+
 TDemoReport DemoReport(const std::string& mode) {
     using namespace mivo::longnames;
     TDemoReport demo;
+    if (mode == "wide-rules") {
+        demo.Model = WideRulesModel();
+        demo.Parts.set(mivo::rpRuleTables);
+        demo.FileName = QStringLiteral("preview-rule-table-chunks.png");
+        return demo;
+    }
     if (mode == "long-names" || mode == "tree-description") {
         TShape shape{TScript::Latin, 70, 4, 2, 10, 3, ""};
         if (mode == "tree-description") {
@@ -134,6 +174,28 @@ TDemoReport DemoReport(const std::string& mode) {
     demo.Model->Reevaluate();
     demo.Parts = mivo::FullValueSet();
     demo.FileName = QStringLiteral("preview-page-width.png");
+    if (mode == "scripts") {
+        const char* names[] = {
+            "\xE0\xA4\x95\xE0\xA5\x81\xE0\xA4\xB2 \xE0\xA4\xAE\xE0\xA5\x82\xE0\xA4\xB2\xE0\xA5\x8D\xE0\xA4\xAF\xE0\xA4\xBE\xE0\xA4\x82\xE0\xA4\x95\xE0\xA4\xA8",  // कुल मूल्यांकन
+            "\xE0\xB8\x84\xE0\xB9\x88\xE0\xB8\xB2\xE0\xB9\x83\xE0\xB8\x8A\xE0\xB9\x89\xE0\xB8\x88\xE0\xB9\x88\xE0\xB8\xB2\xE0\xB8\xA2"
+            "\xE0\xB8\xA3\xE0\xB8\xB2\xE0\xB8\xA2\xE0\xB9\x80\xE0\xB8\x94\xE0\xB8\xB7\xE0\xB8\xAD\xE0\xB8\x99",  // ค่าใช้จ่ายรายเดือน
+            "\xF0\x9F\x8F\xA0 \xE0\xA4\x95\xE0\xA4\xBF\xE0\xA4\xB0\xE0\xA4\xBE\xE0\xA4\xAF\xE0\xA4\xBE",  // 🏠 किराया
+            "\xE0\xB8\xAA\xE0\xB8\xB2\xE0\xB8\x98\xE0\xB8\xB2\xE0\xB8\xA3\xE0\xB8\x93\xE0\xB8\xB9\xE0\xB8\x9B\xE0\xB9\x82\xE0\xB8\xA0"
+            "\xE0\xB8\x84 \xE2\x9A\xA1\xF0\x9F\x92\xA7",  // สาธารณูปโภค ⚡💧
+            "\xF0\x9F\x9A\x8C \xE0\xA6\x95\xE0\xA6\xBE\xE0\xA6\x9C\xE0\xA7\x87\xE0\xA6\xB0 \xE0\xA6\xB8\xE0\xA6\xAE\xE0\xA6\xAF\xE0\xA6\xBC",  // 🚌 কাজের সময়
+            "\xE0\xAE\xAA\xE0\xAE\xB0\xE0\xAE\xAA\xE0\xAF\x8D\xE0\xAE\xAA\xE0\xAE\xB3\xE0\xAE\xB5\xE0\xAF\x81",  // பரப்பளவு
+            "\xE1\x89\xA5\xE1\x88\xAD\xE1\x88\x83\xE1\x8A\x95 \xE2\x98\x80\xEF\xB8\x8F",  // ብርሃን ☀️
+            "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 \xE0\xA4\xAA\xE0\xA4\xB0\xE0\xA4\xBF\xE0\xA4\xB5\xE0\xA4\xBE\xE0\xA4\xB0",  // 👩‍👩‍👧 परिवार
+            "\xF0\xA0\x80\x8B \xE9\xAB\x98 \xF0\x90\x8C\xB0\xF0\x90\x8C\xB1",  // 𠀋 高 𐌰𐌱
+        };
+        std::size_t k = 0;
+        for (mivo::TMivoAttribute* attribute : demo.Model->Attributes())
+            attribute->SetName(names[k++ % std::size(names)]);
+        demo.Parts = mivo::TValueSet();
+        demo.Parts.set(mivo::rpAttributeTree);
+        demo.Parts.set(mivo::rpEvaluationResults);
+        demo.FileName = QStringLiteral("preview-names-in-scripts.png");
+    }
     return demo;
 }
 

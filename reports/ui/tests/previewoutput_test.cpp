@@ -347,6 +347,30 @@ TEST_F(PreviewPdfTest, AnExistingFileIsReplacedOnlyAfterTheQuestionAndOnlyByAFin
     EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir.File("")), {}).size(), 1u);
 }
 
+// A print dialog that asked itself about replacing the file it returns is
+// not followed by a second question; a name it returned without ".pdf" was
+// not the file it asked about, so the program asks about that one.
+TEST_F(PreviewPdfTest, ThePrintDialogsOwnOverwriteQuestionIsNotAskedAgain) {
+    const std::string pdf = dir.File("report.pdf");
+    WriteFileAtomic(pdf, "the earlier report");
+    for (const std::string& answered : {pdf, dir.File("report")}) {
+        SCOPED_TRACE(answered);
+        WriteFileAtomic(pdf, "the earlier report");
+        prompts.ExpectPrint([&](TPrintRequest& request) {
+            request.OutputFileName = answered;
+            request.ReplaceAsked = true;
+            return true;
+        });
+        const bool asked_by_dialog = answered == pdf;
+        if (!asked_by_dialog) prompts.ExpectMessage(TMsgAnswer::Yes);
+        form->PrintBtnClick();
+        EXPECT_EQ(prompts.Messages().size(), asked_by_dialog ? 0u : 1u);
+        EXPECT_EQ(PdfPages(pdf), form->Preview().PageCount());
+        EXPECT_EQ(prompts.Pending(), 0u);
+        prompts.ClearLog();
+    }
+}
+
 TEST_F(PreviewPdfTest, AFolderThatCannotBeWrittenIsAnErrorAndPrintsNothing) {
     ExpectPrint(dir.File("missing/report.pdf"), 0, 0);
     EXPECT_THROW(form->PrintBtnClick(), EFileError);
@@ -354,6 +378,60 @@ TEST_F(PreviewPdfTest, AFolderThatCannotBeWrittenIsAnErrorAndPrintsNothing) {
     EXPECT_FALSE(form->Preview().Busy());
     EXPECT_TRUE(form->PrintAction().isEnabled());
     EXPECT_TRUE(std::filesystem::is_empty(dir.File("")));
+}
+
+// Names in scripts that the installed fonts cover beyond Latin, Greek,
+// Cyrillic and CJK are drawn into the PDF, and the document carries the
+// model's name as its title. The reader gives back the names of the first
+// plane as text; characters beyond it (rare ideographs, Gothic, emoji) are
+// drawn in the fonts that cover them, but the PDF writer of the Qt used
+// here leaves them out of the fonts' character maps, so the check for them
+// is that those fonts are embedded.
+TEST_F(PreviewOutputTest, APrintedPdfDrawsNamesInEveryScriptAndIsTitledAfterTheModel) {
+    if (!HavePdfTools()) GTEST_SKIP() << "pdfinfo, pdffonts and pdftotext (poppler-utils) are not installed";
+    struct Name {
+        std::string text;
+        const char* font;  // the font that covers it, for characters beyond the first plane
+    };
+    const std::vector<Name> names = {
+        {"\xE0\xA4\x95\xE0\xA4\xAE\xE0\xA4\xB2", nullptr},              // कमल (Devanagari)
+        {"\xE0\xB8\xA3\xE0\xB8\xB2\xE0\xB8\x84\xE0\xB8\xB2", nullptr},  // ราคา (Thai)
+        {"\xE0\xA6\xA6\xE0\xA6\xBE\xE0\xA6\xAE", nullptr},              // দাম (Bengali)
+        {"\xE0\xAE\xAA\xE0\xAE\xB2", nullptr},                          // பல (Tamil)
+        {"\xE1\x8B\x8B\xE1\x8C\x8B", nullptr},                          // ዋጋ (Ethiopic)
+        {"\xF0\xA0\x80\x8B high", "HanaMin"},                           // 𠀋 (CJK extension B)
+        {"\xF0\x90\x8C\xB0\xF0\x90\x8C\xB1\xF0\x90\x8C\xB2", "Gothic"}, // 𐌰𐌱𐌲 (Gothic)
+        {"\xF0\x9F\x98\x80\xF0\x9F\x9A\x97", "Symbola"},                // 😀🚗 (emoji)
+    };
+    ASSERT_GE(model.Attributes().size(), names.size());
+    for (std::size_t k = 0; k < names.size(); ++k) model.Attributes()[k]->SetName(names[k].text + " " + std::to_string(k));
+    model.SetName("Scripts of the world");
+    TQtPrinter printer{std::string(), TQtPrinter::PdfResolution};
+    TPreviewForm form(prompts, clipboard, &printer);
+    TFont font;
+    font.Name = "Arial";
+    font.Size = 10;
+    TValueSet parts;
+    parts.set(rpAttributeTree);
+    form.Preview().AddReport(BuildModelReport(&model, parts, font, form.CanvasPen()));
+    form.UpdateStatus();
+    const std::string pdf = dir.File("scripts.pdf");
+    prompts.ExpectPrint([&](TPrintRequest& request) {
+        request.OutputFileName = pdf;
+        return true;
+    });
+    form.PrintBtnClick();
+    ASSERT_EQ(PdfPages(pdf), 1);
+    const std::string text = PdfPageText(pdf, 1);
+    const std::string fonts = CommandOutput("pdffonts '" + pdf + "'");
+    for (const Name& name : names) {
+        if (name.font) EXPECT_NE(fonts.find(name.font), std::string::npos) << name.text << " in\n" << fonts;
+        else EXPECT_NE(text.find(name.text), std::string::npos) << name.text << " in " << text;
+    }
+    const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
+    const auto title = info.find("Title:");
+    ASSERT_NE(title, std::string::npos) << info;
+    EXPECT_EQ(WithoutBlanks(info.substr(title, info.find('\n', title) - title)), "Title:Scriptsoftheworld");
 }
 
 }  // namespace

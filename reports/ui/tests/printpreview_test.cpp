@@ -3,6 +3,7 @@
 // text saving, zoom limits, cancelling and refusing work while busy.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <utility>
 
@@ -12,9 +13,11 @@
 
 #include "model/SafeFile.h"
 #include "platform/FakePrinter.h"
+#include "platform/QtApplication.h"
 #include "platform/QtCanvas.h"
 #include "reports/ui/PrintPreview.h"
 #include "reports/ui/tests/PreviewTestKit.h"
+#include "tests/support/WriteTargets.h"
 
 namespace mivo {
 namespace {
@@ -420,6 +423,39 @@ TEST_F(PrintPreviewTest, WhileBusyClearAddReportReformatAndASecondJobAreRefused)
     EXPECT_EQ(printer.Documents()[0].Pages.size(), 5u);
     EXPECT_FALSE(preview.Busy());
     EXPECT_EQ(preview.PageCount(), 5);
+}
+
+}  // namespace
+}  // namespace mivo
+
+namespace mivo {
+namespace {
+
+// A report saved as text on every kind of target. No toolkit application
+// is made before the children are forked: each child makes its own.
+TEST(PrintPreviewTargets, ATextSaveGoesWhereTheUserPoints) {
+    using mivo::testing::TWriteTarget;
+    using mivo::testing::TWriterResult;
+    TScratchDir dir;
+    const auto save = [](const std::string& path) {
+        EnsureGuiApplication();
+        TPrintPreview preview(nullptr);
+        preview.AddReport(PagedReport(2, "First", 0, 40));
+        try {
+            preview.SaveAsText(path, 80, 60, TPrintPreview::tmText);
+        } catch (const std::exception& e) {
+            return TWriterResult{e.what(), 1};
+        }
+        return TWriterResult{"", 0};
+    };
+    // What the save writes to an ordinary new file (made in a child too).
+    const std::string first = dir.File("first");
+    std::filesystem::create_directory(first);
+    const mivo::testing::TTargetOutcome plain = mivo::testing::WriteToTarget(TWriteTarget::Regular, first, save);
+    ASSERT_EQ(plain.Code, 0) << plain.Message;
+    ASSERT_FALSE(plain.Arrived.empty());
+    mivo::testing::ExpectEveryTarget(dir.File("targets"), save, plain.Arrived,
+                                     [](const std::string& path) { return Format(SFileReadOnly, path); });
 }
 
 }  // namespace
