@@ -298,6 +298,11 @@ TEST_F(OptionGridSizing, WidthsStayWithTheirOptionsThroughModelUndoAndRedo) {
         Prompts.ExpectMessage(TMsgAnswer::Yes);
         OptionsPage().OptCutBtnClick();
     };
+    const TStep cutAndPasteBack = [&] {
+        cutOption();
+        OptionsPage().SetCurrentCell(2, 2);
+        OptionsPage().OptPasteBtnClick();
+    };
     const TStep moveLeft = [this] { OptionsPage().OptLeftBtnClick(); };
     const TStep pasteOption = [this] {
         OptionsPage().SetCurrentCell(2, 4);
@@ -324,6 +329,9 @@ TEST_F(OptionGridSizing, WidthsStayWithTheirOptionsThroughModelUndoAndRedo) {
         {"paste an option, add an attribute", pasteOption, false, addAttribute, {70, 150, 120, 180, 90}},
         {"duplicate an attribute, add an option", addOption, true, duplicateAttribute, {150, 120, 70, 180, 90}},
         {"add an attribute, cut an option", cutOption, true, addAttribute, {150, 180, 90}},
+        // The same option data as the state held, but a new option.
+        {"duplicate an attribute, cut an option and paste it back", cutAndPasteBack, true, duplicateAttribute,
+         {150, 70, 180, 90}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
