@@ -117,7 +117,7 @@ int main(int argc, char* argv[]) {
     const auto held = [&] {
         std::size_t bytes = 0;
         const TModelUndoHistory& history = form->State().ModelUndo();
-        for (int i = 0; i < history.Count(); ++i) bytes += history.At(i).StoredSize();
+        for (int i = 0; i < history.Count(); ++i) bytes += history.At(i).Text.StoredSize();
         return static_cast<double>(bytes) / 1e6;
     };
 

@@ -37,4 +37,29 @@ const std::vector<TOptionKey>& TOptionKeys::Fit(int count) {
     return keys_;
 }
 
+TPackedOptionKeys::TPackedOptionKeys(const std::vector<TOptionKey>& keys) {
+    for (std::size_t i = 0; i < keys.size();) {
+        std::size_t end = i + 1;
+        while (end < keys.size() && keys[end] == keys[end - 1] + 1) ++end;
+        runs_.push_back(keys[i]);
+        runs_.push_back(static_cast<std::uint32_t>(end - i));
+        i = end;
+    }
+    runs_.shrink_to_fit();
+}
+
+std::vector<TOptionKey> TPackedOptionKeys::Unpack() const {
+    std::vector<TOptionKey> keys;
+    keys.reserve(static_cast<std::size_t>(Count()));
+    for (std::size_t r = 0; r + 1 < runs_.size(); r += 2)
+        for (std::uint32_t k = 0; k < runs_[r + 1]; ++k) keys.push_back(runs_[r] + k);
+    return keys;
+}
+
+int TPackedOptionKeys::Count() const {
+    std::size_t count = 0;
+    for (std::size_t r = 1; r < runs_.size(); r += 2) count += runs_[r];
+    return static_cast<int>(count);
+}
+
 }  // namespace mivo

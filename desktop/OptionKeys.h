@@ -2,15 +2,20 @@
 //
 // The model names its options by position only; a key stays with its
 // option when options are inserted, deleted or moved, and comes back with
-// it when the option history restores an earlier state (the history keeps
-// the keys of each state). What the window keeps per option (the widths
-// of the option columns) is kept by key.
+// it when either history (options or model) restores an earlier state
+// (both keep the keys of each state). What the window keeps per option
+// (the widths of the option columns) is kept by key.
 //
 // Keys are never reused within a window: a new option gets a key that no
 // earlier option had, so nothing kept for a deleted option reappears on
 // another.
+//
+// The model history keeps the keys of each of its states packed
+// (TPackedOptionKeys): keys mostly run on by one, so a state of thousands
+// of options costs a few words.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +45,26 @@ public:
 private:
     std::vector<TOptionKey> keys_;
     TOptionKey next_ = 1;
+};
+
+// A list of option keys held as runs of keys that follow each other by
+// one: each run is its first key and its length.
+class TPackedOptionKeys {
+public:
+    TPackedOptionKeys() = default;
+    explicit TPackedOptionKeys(const std::vector<TOptionKey>& keys);
+
+    // The keys as they were packed.
+    std::vector<TOptionKey> Unpack() const;
+    // The number of keys.
+    int Count() const;
+    // The words held for them (two per run).
+    std::size_t StoredWords() const { return runs_.size(); }
+
+    bool operator==(const TPackedOptionKeys&) const = default;
+
+private:
+    std::vector<std::uint32_t> runs_;  // first key, length, first key, length, ...
 };
 
 }  // namespace mivo

@@ -22,7 +22,7 @@ void TUndoCommands::PushModelUndo() {
     state_.OptUndo().Push(CurrentOptionItem());
     TModelUndoHistory& history = state_.ModelUndo();
     try {
-        history.Push(TakeModelSnapshot(state_.Model()));
+        history.Push({TakeModelSnapshot(state_.Model()), CurrentOptionKeys()});
         TakeBaseline();
     } catch (...) {
         events_.UpdateControls();
@@ -43,8 +43,10 @@ void TUndoCommands::RestoreModelUndo() { RestoreModelState(state_.ModelUndo().In
 void TUndoCommands::RestoreModelState(int index) {
     TModelUndoHistory& history = state_.ModelUndo();
     // Read first: a snapshot that fails to read leaves model and index alone.
-    std::unique_ptr<TMivoModel> fresh = ReadModelSnapshot(history.At(index));
+    std::unique_ptr<TMivoModel> fresh = ReadModelSnapshot(history.At(index).Text);
     history.SetIndex(index);
+    // The keys first: the window's refill sizes the option columns by them.
+    state_.OptionKeys.Restore(history.At(index).OptionKeys.Unpack(), fresh->OptionCount());
     ReplaceModel(std::move(fresh));
     ResetOptionUndo();
     TakeBaseline();
@@ -86,14 +88,20 @@ bool TUndoCommands::ChangedSinceBaseline() const {
            !TakeOptionSnapshot(model).SameData(baseline_.Options);
 }
 
+TPackedOptionKeys TUndoCommands::CurrentOptionKeys() {
+    return TPackedOptionKeys(state_.OptionKeys.Fit(state_.Model().OptionCount()));
+}
+
 void TUndoCommands::StoreModelStateIfChanged() {
     TModelUndoHistory& history = state_.ModelUndo();
     if (history.Empty()) return;
+    TModelUndoItem& item = history.At(history.Index());
+    // Options deleted and added anew with the same data leave the model
+    // text as it was but not the keys: these are always taken again.
     // Writing the whole model is the costly part of an undo step: skip it
     // when nothing that changes without an undo point has changed.
-    if (BaselineHolds() && !ChangedSinceBaseline()) return;
-    TCompressedText current = TakeModelSnapshot(state_.Model());
-    if (current != history.Current()) history.StoreCurrent(std::move(current));
+    if (!BaselineHolds() || ChangedSinceBaseline()) item.Text = TakeModelSnapshot(state_.Model());
+    item.OptionKeys = CurrentOptionKeys();
 }
 
 void TUndoCommands::ModelUndo() {

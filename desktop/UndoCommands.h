@@ -102,6 +102,9 @@ private:
     // Stores the current model / option state at the index when it
     // differs from what is held there.
     void StoreModelStateIfChanged();
+    // The window's option keys, fitted to the model and packed for the
+    // model history.
+    TPackedOptionKeys CurrentOptionKeys();
     void StoreOptionStateIfChanged();
     TOptUndoItem CurrentOptionItem() const;
 

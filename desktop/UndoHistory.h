@@ -1,7 +1,8 @@
 // The two histories of a model window and the snapshots they hold.
 //
 // The model history keeps whole models as model-file text, one text per
-// snapshot, held compressed (desktop/CompressedText.h): the text is written
+// snapshot, held compressed (desktop/CompressedText.h), with the window's
+// option keys of that state beside it: the text is written
 // straight into the compressor and read straight out of it, so that not
 // even one whole text stands in memory on the way, and twenty states of a
 // large model take little more memory than the model.
@@ -104,7 +105,16 @@ std::unique_ptr<TMivoModel> ReadModelSnapshot(const TCompressedText& snapshot);
 
 inline constexpr const char* SSnapshotUnreadable = "The model cannot be restored from its undo state: %s";
 
-using TModelUndoHistory = TUndoHistory<TCompressedText>;
+// One state of the model history: the model-file text, and the window's
+// option keys for the options that text holds (kept beside the text, so
+// the file format knows nothing of them). A restore puts the keys back, so
+// each option keeps its column width whatever options the state holds.
+struct TModelUndoItem {
+    TCompressedText Text;
+    TPackedOptionKeys OptionKeys;
+};
+
+using TModelUndoHistory = TUndoHistory<TModelUndoItem>;
 
 // --- option snapshots ---------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // Column sizing in the grids of the options and evaluation pages: borders
-// dragged in the heading rows, widths kept across refills, new columns at
-// the default width, no sizing without options.
+// dragged in the heading rows, widths kept across refills and with their
+// options through both histories, new columns at the default width, no
+// sizing without options.
 #include <functional>
 
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 
 #include "desktop/EvalPage.h"
 #include "desktop/OptionsPage.h"
+#include "desktop/TreePage.h"
 #include "desktop/tests/ShellFixture.h"
 
 namespace mivo::test {
@@ -93,8 +95,51 @@ protected:
         }
     }
 
+    static constexpr int D = TOptionGridView::DefaultOptionColumnWidth;
+
+    // A fresh window whose option columns are sized to `chosen` in the
+    // options grid and one more in the evaluation grid, so that neither
+    // grid reads the other's widths.
+    void OpenWithWidths(const std::vector<int>& chosen) {
+        Open();
+        ASSERT_TRUE(Form->Model().Undoing());
+        ASSERT_EQ(Form->Model().OptionCount(), static_cast<int>(chosen.size()));
+        Options = Grid(TModelPage::Options);
+        Evaluation = Grid(TModelPage::Evaluation);
+        SetWidths(chosen, [](int) { return true; });
+    }
+    // Sizes the option columns for which `which` (of the column's width
+    // now) holds.
+    void SetWidths(const std::vector<int>& want, const std::function<bool(int)>& which) {
+        for (TGrid* grid : {&Evaluation, &Options}) {
+            grid->Fill();
+            for (std::size_t i = 0; i < want.size(); ++i) {
+                const int col = static_cast<int>(i) + 1;
+                if (which(grid->View->GridColumnWidth(col)))
+                    grid->View->SetGridColumnWidth(col, want[i] + (grid == &Evaluation));
+            }
+        }
+    }
+    std::vector<int> Widths(TGrid& grid) {
+        grid.Fill();
+        std::vector<int> out;
+        for (int i = 0; i < Form->Model().OptionCount(); ++i) out.push_back(grid.View->GridColumnWidth(i + 1));
+        return out;
+    }
+    // Both grids show `want` (the evaluation grid one more, but for the
+    // default width).
+    void ExpectWidths(const std::vector<int>& want, const char* when) {
+        std::vector<int> plusOne;
+        for (int w : want) plusOne.push_back(w == D ? D : w + 1);
+        EXPECT_EQ(Widths(Options), want) << when;
+        EXPECT_EQ(Widths(Evaluation), plusOne) << when;
+    }
+    TOptionsPage& OptionsPage() { return dynamic_cast<TOptionsPage&>(Form->Page(TModelPage::Options)); }
+
     TModelForm* Form = nullptr;
     std::vector<TModelForm*> Forms;
+    TGrid Options{};
+    TGrid Evaluation{};
 };
 
 TEST_F(OptionGridSizing, BordersInTheHeadingRowsSizeEveryColumnAndTheWidthsStay) {
@@ -196,7 +241,6 @@ TEST_F(OptionGridSizing, TheGridStaysInPlaceWhetherOrNotTheValueBoxIsShown) {
 // Each option keeps the width chosen for its column, in both grids,
 // through every option command and its Undo and Redo.
 TEST_F(OptionGridSizing, WidthsStayWithTheirOptionsThroughEveryCommandAndItsUndoAndRedo) {
-    constexpr int D = TOptionGridView::DefaultOptionColumnWidth;
     const std::vector<int> chosen{150, 120, 180, 90};
     using TCommand = std::function<void(TOptionsPage&)>;
     const struct {
@@ -224,38 +268,92 @@ TEST_F(OptionGridSizing, WidthsStayWithTheirOptionsThroughEveryCommandAndItsUndo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Open();
-        ASSERT_TRUE(Form->Model().Undoing());
-        ASSERT_EQ(Form->Model().OptionCount(), 4);
-        TGrid options = Grid(TModelPage::Options);
-        TGrid evaluation = Grid(TModelPage::Evaluation);
-        for (TGrid* grid : {&evaluation, &options}) {
-            grid->Fill();
-            for (int i = 0; i < 4; ++i) grid->View->SetGridColumnWidth(i + 1, chosen[static_cast<std::size_t>(i)] + (grid == &evaluation));
-        }
-        auto* page = dynamic_cast<TOptionsPage*>(&Form->Page(TModelPage::Options));
-        const auto widths = [&](TGrid& grid) {
-            grid.Fill();
-            std::vector<int> out;
-            for (int i = 0; i < Form->Model().OptionCount(); ++i) out.push_back(grid.View->GridColumnWidth(i + 1));
-            return out;
-        };
-        // The evaluation grid's widths are one more, so neither grid reads
-        // the other's.
-        const auto expect = [&](const std::vector<int>& want, const char* when) {
-            std::vector<int> plusOne;
-            for (int w : want) plusOne.push_back(w == D ? D : w + 1);
-            EXPECT_EQ(widths(options), want) << when;
-            EXPECT_EQ(widths(evaluation), plusOne) << when;
-        };
+        OpenWithWidths(chosen);
         Form->SetCurrentPage(TModelPage::Options);
-        page->SetCurrentCell(2, 2);  // Neubau
-        c.Run(*page);
-        expect(c.After, "after the command");
+        OptionsPage().SetCurrentCell(2, 2);  // Neubau
+        c.Run(OptionsPage());
+        ExpectWidths(c.After, "after the command");
         Form->Undo().OptionUndo();
-        expect(chosen, "after undo");
+        ExpectWidths(chosen, "after undo");
         Form->Undo().OptionRedo();
-        expect(c.After, "after redo");
+        ExpectWidths(c.After, "after redo");
+    }
+}
+
+// The model history's states hold the options of their moment: a Model
+// Undo or Redo that brings back another list of options gives each option
+// the width chosen for it, in both grids. The option commands run before
+// the Model page's command (which takes the state holding them) or after
+// it (the state is then stored on Undo, so Redo returns to it); an option
+// added on the way gets a width of its own, 70.
+TEST_F(OptionGridSizing, WidthsStayWithTheirOptionsThroughModelUndoAndRedo) {
+    const std::vector<int> chosen{150, 120, 180, 90};
+    using TStep = std::function<void()>;
+    const TStep addOption = [this] { OptionsPage().OptAddBtnClick(true); };
+    const TStep deleteOption = [this] {
+        Prompts.ExpectMessage(TMsgAnswer::Yes);
+        OptionsPage().OptDelBtnClick();
+    };
+    const TStep cutOption = [this] {
+        Prompts.ExpectMessage(TMsgAnswer::Yes);
+        OptionsPage().OptCutBtnClick();
+    };
+    const TStep cutAndPasteBack = [&] {
+        cutOption();
+        OptionsPage().SetCurrentCell(2, 2);
+        OptionsPage().OptPasteBtnClick();
+    };
+    const TStep moveLeft = [this] { OptionsPage().OptLeftBtnClick(); };
+    const TStep pasteOption = [this] {
+        OptionsPage().SetCurrentCell(2, 4);
+        OptionsPage().OptCopyBtnClick();
+        OptionsPage().SetCurrentCell(2, 1);
+        OptionsPage().OptPasteBtnClick();
+    };
+    const auto tree = [this]() -> TTreePage& { return dynamic_cast<TTreePage&>(Form->Page(TModelPage::Model)); };
+    const TStep duplicateAttribute = [&] { tree().ModDupBtnClick(); };
+    const TStep addAttribute = [&] {
+        Prompts.ExpectMessage(TMsgAnswer::Yes);  // the top attribute's function goes
+        tree().ModAddBtnClick();
+    };
+    const struct {
+        const char* Name;
+        TStep Options;
+        bool ModelCommandFirst;
+        TStep ModelCommand;
+        std::vector<int> After;
+    } cases[] = {
+        {"add an option, duplicate an attribute", addOption, false, duplicateAttribute, {150, 120, 70, 180, 90}},
+        {"delete an option, add an attribute", deleteOption, false, addAttribute, {150, 180, 90}},
+        {"move an option left, duplicate an attribute", moveLeft, false, duplicateAttribute, {120, 150, 180, 90}},
+        {"paste an option, add an attribute", pasteOption, false, addAttribute, {70, 150, 120, 180, 90}},
+        {"duplicate an attribute, add an option", addOption, true, duplicateAttribute, {150, 120, 70, 180, 90}},
+        {"add an attribute, cut an option", cutOption, true, addAttribute, {150, 180, 90}},
+        // The same option data as the state held, but a new option.
+        {"duplicate an attribute, cut an option and paste it back", cutAndPasteBack, true, duplicateAttribute,
+         {150, 70, 180, 90}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        OpenWithWidths(chosen);
+        const auto modelCommand = [&] {
+            Form->SetCurrentPage(TModelPage::Model);
+            c.ModelCommand();
+        };
+        if (c.ModelCommandFirst) modelCommand();
+        Form->SetCurrentPage(TModelPage::Options);
+        OptionsPage().SetCurrentCell(2, 2);  // Neubau
+        c.Options();
+        SetWidths(std::vector<int>(c.After.size(), 70), [](int width) { return width == D; });
+        if (!c.ModelCommandFirst) modelCommand();
+        ASSERT_TRUE(Form->State().ModelUndo().CanUndo());
+        ExpectWidths(c.After, "after the commands");
+        Form->SetCurrentPage(TModelPage::Model);
+        Form->Undo().ModelUndo();
+        ExpectWidths(chosen, "after model undo");
+        Form->SetCurrentPage(TModelPage::Model);
+        Form->Undo().ModelRedo();
+        ExpectWidths(c.After, "after model redo");
     }
 }
 

@@ -56,6 +56,28 @@ TEST(UndoHistory, BoundedHistoryKeepsTwentyStates) {
     EXPECT_FALSE(history.CanUndo());
 }
 
+// The model history's option keys come back as packed, in runs of keys
+// that follow by one: a state of thousands of fresh options costs one run.
+TEST(UndoHistory, PackedOptionKeysComeBackAsTheyWere) {
+    const std::vector<std::vector<TOptionKey>> lists = {
+        {},
+        {7},
+        {1, 2, 3, 4},
+        {1, 2, 9, 3, 4},        // one inserted in a run
+        {2, 1, 3, 4},           // moved
+        {5, 4, 3},              // descending: runs of one
+        {4294967294u, 4294967295u, 1},
+    };
+    for (const auto& keys : lists) {
+        const TPackedOptionKeys packed(keys);
+        EXPECT_EQ(packed.Unpack(), keys);
+        EXPECT_EQ(packed.Count(), static_cast<int>(keys.size()));
+    }
+    TOptionKeys fresh;
+    EXPECT_EQ(TPackedOptionKeys(fresh.Fit(5000)).StoredWords(), 2u);
+    EXPECT_EQ(TPackedOptionKeys({1, 2, 9, 3, 4}).StoredWords(), 6u);
+}
+
 TEST(UndoHistory, ModelSnapshotRoundTripKeepsMarkAndCodes) {
     auto model = RichModel();
     model->FindByName("Seats")->SetOptValue(1, std::string("\xF0", 1));  // a code far outside the scale
@@ -382,7 +404,7 @@ TEST(UndoHistory, FailedRestoreKeepsModelAndIndex) {
         TWindow w;
         w.Load(RichModel());
         AddInputNamed(w, "One");
-        w.State.ModelUndo().At(0) = snapshot;
+        w.State.ModelUndo().At(0).Text = snapshot;
         const TMivoModel* before = &w.Model();
         w.Events.Log.clear();
         try {
