@@ -264,6 +264,26 @@ void TValueStrings::PushBackSlow(std::string_view value) {
     }
 }
 
+void TValueStrings::AppendRange(const TValueStrings& from, std::size_t first, std::size_t last) {
+    if (first > last || last > from.size()) throw ERangeError();
+    if (first == last) return;
+    const std::size_t count = last - first;
+    const bool narrow_bytes = !from.data_->wide && from.data_->aside.empty();
+    if (narrow_bytes && (!data_ || !data_->wide)) {
+        // Narrow into narrow: the bytes are copied whole. From this very
+        // list they are read by index after it grows.
+        Storage& s = Write();
+        const Storage& source = &from == this ? s : *from.data_;
+        const std::size_t at = s.bytes.size();
+        s.bytes.resize(at + count);
+        std::copy_n(source.bytes.begin() + static_cast<std::ptrdiff_t>(first), count,
+                    s.bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        return;
+    }
+    reserve(size() + count);
+    for (std::size_t i = first; i < last; ++i) push_back(from.Get(i));
+}
+
 void TValueStrings::resize(std::size_t n) {
     if (n == size()) return;
     Storage& s = Write();

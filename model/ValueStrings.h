@@ -150,6 +150,9 @@ public:
         }
         PushBackSlow(value);
     }
+    // Appends the entries first..last-1 of `from`, which may be this very
+    // list (range error outside it).
+    void AppendRange(const TValueStrings& from, std::size_t first, std::size_t last);
     // New entries are empty strings.
     void resize(std::size_t n);
     void reserve(std::size_t n);
