@@ -814,7 +814,13 @@ void TMivoOptData::ReadTitles(std::string_view line, TReading& reading) {
     TItemCutter cutter(line, reading.Csv ? ',' : '\t', reading.Csv);
     std::string_view item;
     if (!cutter.Next(item, reading.ItemScratch)) return;
-    if (!reading.Format.Transpose) col_titles_.reserve(CountItemsAtMost(line, reading.Csv));
+    const std::size_t count = CountItemsAtMost(line, reading.Csv);
+    if (!reading.Format.Transpose) {
+        col_titles_.reserve(count);
+    } else {
+        row_titles_.reserve(count);
+        row_attribute_.reserve(count);
+    }
     for (int j = 0; cutter.Next(item, reading.ItemScratch); ++j) {
         if (reading.Format.Transpose) {
             AddRow("");
