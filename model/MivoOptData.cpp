@@ -319,7 +319,9 @@ class TOptionPositions {
 public:
     TOptionPositions(const TMivoModel& model, std::size_t expected) : model_(model) {
         std::size_t capacity = 16;
-        while (capacity < 2 * expected) capacity *= 2;
+        // Filled to three quarters at most: short probes, and for millions
+        // of options half the table that a fill of one half would take.
+        while (3 * capacity < 4 * expected) capacity *= 2;
         places_.assign(capacity, Place{});
         for (int i = 0; i < model.OptionCount(); ++i) {
             const std::string& name = model.OptionName(i);
@@ -341,7 +343,7 @@ public:
             if (place.hash == hash && SameFolded(model_.OptionName(place.option), name)) return place.option;
         }
         places_[at] = {hash, option};
-        if (2 * ++count_ > places_.size()) Grow();
+        if (4 * ++count_ > 3 * places_.size()) Grow();
         return option;
     }
 
