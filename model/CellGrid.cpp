@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "model/RunTime.h"
 
@@ -26,18 +27,6 @@ void TCellGrid::AddLine() {
     }
 }
 
-void TCellGrid::CheckCell(std::size_t row, std::size_t col) const {
-    CheckIndex(row, Rows());
-    CheckIndex(col, Cols());
-}
-
-std::string_view TCellGrid::Get(std::size_t row, std::size_t col) const {
-    CheckCell(row, col);
-    const std::size_t line = LineOf(row, col), item = ItemOf(row, col);
-    if (item >= length_[line]) return {};
-    return cells_.Get(start_[line] + item);
-}
-
 void TCellGrid::Set(std::size_t row, std::size_t col, std::string_view value) {
     CheckCell(row, col);
     const std::size_t line = LineOf(row, col), item = ItemOf(row, col);
@@ -47,15 +36,6 @@ void TCellGrid::Set(std::size_t row, std::size_t col, std::string_view value) {
     cells_.resize(cells_.size() + (item - length_[line]));
     cells_.push_back(value);
     length_[line] = static_cast<std::uint32_t>(item + 1);
-}
-
-void TCellGrid::AppendToLastLine(std::string_view value) {
-    if (start_.empty()) throw ERangeError();
-    const std::size_t line = start_.size() - 1;
-    if (length_[line] >= items_) throw ERangeError();
-    if (!EndsList(line)) MoveToEnd(line);
-    cells_.push_back(value);
-    ++length_[line];
 }
 
 void TCellGrid::MoveToEnd(std::size_t line) {
@@ -83,18 +63,29 @@ void TCellGrid::MoveToEnd(std::size_t line) {
     unused_ += count;
 }
 
-TValueStrings TCellGrid::Row(std::size_t row) const {
-    CheckIndex(row, Rows());
-    TValueStrings values;
+TValueStrings TCellGrid::Row(std::size_t row) const { return std::move(RowsOf({&row, 1}).front()); }
+
+std::vector<TValueStrings> TCellGrid::RowsOf(std::span<const std::size_t> rows) const {
+    for (const std::size_t row : rows) CheckIndex(row, Rows());
+    std::vector<TValueStrings> lists(rows.size());
     if (!by_columns_) {
-        values.AppendRange(cells_, start_[row], start_[row] + length_[row]);
-    } else {
-        values.reserve(Cols());
-        for (std::size_t col = 0; col < Cols(); ++col)
-            values.push_back(row < length_[col] ? cells_.Get(start_[col] + row) : std::string_view());
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            lists[k].AppendRange(cells_, start_[rows[k]], start_[rows[k]] + length_[rows[k]]);
+            lists[k].resize(Cols());
+        }
+        return lists;
     }
-    values.resize(Cols());
-    return values;
+    // Across the columns: the empty cells are there already.
+    for (TValueStrings& list : lists) list.resize(Cols());
+    for (std::size_t col = 0; col < Cols(); ++col) {
+        const std::size_t start = start_[col], length = length_[col];
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            if (rows[k] >= length) continue;
+            const std::string_view value = cells_.Get(start + rows[k]);
+            if (!value.empty()) lists[k].Set(col, value);
+        }
+    }
+    return lists;
 }
 
 void TCellGrid::AppendRow(const TValueStrings& values) {

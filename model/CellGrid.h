@@ -17,8 +17,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
+#include "model/RunTime.h"
 #include "model/ValueStrings.h"
 
 namespace mivo {
@@ -45,15 +48,31 @@ public:
         else ++items_;
     }
 
-    std::string_view Get(std::size_t row, std::size_t col) const;
+    // Get and AppendToLastLine are kept inline for the loops over whole
+    // tables.
+    std::string_view Get(std::size_t row, std::size_t col) const {
+        CheckCell(row, col);
+        const std::size_t line = LineOf(row, col), item = ItemOf(row, col);
+        if (item >= length_[line]) return {};
+        return cells_.Get(start_[line] + item);
+    }
     void Set(std::size_t row, std::size_t col, std::string_view value);
 
     // Appends a cell to the last line (the last row, or the last column):
     // the cell after its last one. Readers fill a line with it, in order.
-    void AppendToLastLine(std::string_view value);
+    void AppendToLastLine(std::string_view value) {
+        const std::size_t line = start_.size() - 1;
+        if (start_.empty() || length_[line] >= items_) throw ERangeError();
+        if (!EndsList(line)) MoveToEnd(line);
+        cells_.push_back(value);
+        ++length_[line];
+    }
 
     // A copy of a row as a value list of Cols() entries.
     TValueStrings Row(std::size_t row) const;
+    // Copies of a few rows at once, in the order given: by columns, the
+    // grid is swept once for all of them.
+    std::vector<TValueStrings> RowsOf(std::span<const std::size_t> rows) const;
     // Appends a row whose cells are `values`, cut or padded to Cols(); by
     // rows, the row shares nothing and costs a copy of the values.
     void AppendRow(const TValueStrings& values);
@@ -66,7 +85,9 @@ private:
     // The line and the cell within it of a row and a column (range checked).
     std::size_t LineOf(std::size_t row, std::size_t col) const { return by_columns_ ? col : row; }
     std::size_t ItemOf(std::size_t row, std::size_t col) const { return by_columns_ ? row : col; }
-    void CheckCell(std::size_t row, std::size_t col) const;
+    void CheckCell(std::size_t row, std::size_t col) const {
+        if (row >= Rows() || col >= Cols()) throw ERangeError();
+    }
     bool EndsList(std::size_t line) const { return start_[line] + length_[line] == cells_.size(); }
     // Moves a line to the end of the list, where it can grow.
     void MoveToEnd(std::size_t line);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -681,6 +682,7 @@ void TMivoOptData::LoadFromModel(TMivoModel* model) {
             }
     }
     for (std::size_t c = 0; c < col_titles_.size(); ++c) grid_.AddColumn();
+    grid_.Reserve(rows.size(), col_titles_.size());
     for (TMivoAttribute* a : rows) {
         row_titles_.push_back(a->GetName());
         row_attribute_.push_back(0);
@@ -733,20 +735,30 @@ void TMivoOptData::StoreToModel(bool append) {
     // without options before, unless two columns share a name).
     bool in_order = true;
     for (std::size_t c = 0; c < option_of.size() && in_order; ++c) in_order = std::cmp_equal(option_of[c], c);
-    // Values go to basic, unlinked row attributes, row by row.
+    // Values go to basic, unlinked row attributes, a few dozen rows at a
+    // time: a grid of columns is swept once per batch, not once per row.
+    std::vector<std::size_t> rows;
     for (std::size_t r = 0; r < row_titles_.size(); ++r) {
-        TMivoAttribute* a = RowAttribute(static_cast<int>(r));
-        if (!a || !a->IsBasic() || a->Link() != nullptr) continue;
-        const TValueStrings cells = grid_.Row(r);
-        if (in_order && a->ValueCount() <= ColCount()) {
-            // Every string of the list is replaced: the row becomes the
-            // list (its empty cells at the end stand for the missing
-            // strings, which count as empty alike).
-            a->SetValues(cells);
-            continue;
+        const TMivoAttribute* a = RowAttribute(static_cast<int>(r));
+        if (a && a->IsBasic() && a->Link() == nullptr) rows.push_back(r);
+    }
+    constexpr std::size_t kBatch = 64;
+    for (std::size_t first = 0; first < rows.size(); first += kBatch) {
+        const std::span<const std::size_t> batch(rows.data() + first, std::min(kBatch, rows.size() - first));
+        std::vector<TValueStrings> batch_cells = grid_.RowsOf(batch);
+        for (std::size_t k = 0; k < batch.size(); ++k) {
+            TMivoAttribute* a = RowAttribute(static_cast<int>(batch[k]));
+            const TValueStrings& cells = batch_cells[k];
+            if (in_order && a->ValueCount() <= ColCount()) {
+                // Every string of the list is replaced: the row becomes the
+                // list (its empty cells at the end stand for the missing
+                // strings, which count as empty alike).
+                a->SetValues(cells);
+                continue;
+            }
+            a->ReserveValues(model_->OptionCount());
+            for (std::size_t c = 0; c < col_titles_.size(); ++c) a->SetOptValue(option_of[c], cells.Get(c));
         }
-        a->ReserveValues(model_->OptionCount());
-        for (std::size_t c = 0; c < col_titles_.size(); ++c) a->SetOptValue(option_of[c], cells.Get(c));
     }
     model_->Reevaluate();
 }
@@ -914,13 +926,15 @@ void TMivoOptData::ReadLines(const TNextLine& next_line, std::size_t text_size, 
     // The grid runs the way the lines do, so that every line is appended.
     grid_.Clear(reading.Format.Transpose);
     for (int index = 0; next_line(line, number); ++index) {
-        // Transposed, every further line is a column: room for as many as
-        // lines like the first one would fill the text saves growing the
-        // rows a million times.
-        if (index == 1 && reading.Format.Transpose) {
+        // Every line after the titles is a column (transposed) or a row:
+        // room for as many as lines like the first one would fill the text
+        // saves growing the table line by line, and the one list of cells
+        // a few dozen times.
+        if (index == 1) {
             const std::size_t estimate = text_size / (line.size() + 1);
-            ReserveColumns(static_cast<std::ptrdiff_t>(std::min<std::size_t>(estimate + estimate / 4 + 16, 1 << 24)),
-                           text_size);
+            const std::size_t lines = std::min<std::size_t>(estimate + estimate / 4 + 16, 1 << 24);
+            if (reading.Format.Transpose) ReserveColumns(static_cast<std::ptrdiff_t>(lines), text_size);
+            else ReserveRows(lines, text_size);
         }
         ReadLine(index, line, number, file_name, reading);
     }
@@ -932,6 +946,15 @@ void TMivoOptData::ReserveColumns(std::ptrdiff_t count, std::size_t most_cells) 
         col_titles_.reserve(n);
         const std::size_t rows = std::max<std::size_t>(RowCount(), 1);
         grid_.Reserve(n, std::min(rows, most_cells / std::max<std::size_t>(n, 1)));
+    } catch (const std::bad_alloc&) {
+        // Only a hint: the table grows as it needs.
+    }
+}
+
+void TMivoOptData::ReserveRows(std::size_t count, std::size_t most_cells) {
+    try {
+        const std::size_t cols = std::max<std::size_t>(ColCount(), 1);
+        grid_.Reserve(count, std::min(cols, most_cells / std::max<std::size_t>(count, 1)));
     } catch (const std::bad_alloc&) {
         // Only a hint: the table grows as it needs.
     }

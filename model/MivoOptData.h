@@ -161,6 +161,8 @@ private:
     // Makes room for that many columns, of no more cells than `most_cells`
     // in all (a hint; ignored when memory is short).
     void ReserveColumns(std::ptrdiff_t count, std::size_t most_cells);
+    // The same for rows, in normal orientation.
+    void ReserveRows(std::size_t count, std::size_t most_cells);
     // Line `line` of the text form, appended to `out` without a line end.
     void WriteLine(int line, TWriting& writing, TOutText& out) const;
     void Export(const std::string& file_name, bool csv) const;

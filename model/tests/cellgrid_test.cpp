@@ -21,6 +21,11 @@ void ExpectSame(const TCellGrid& grid, const TTable& table, std::size_t cols, in
         for (std::size_t c = 0; c < cols; ++c) ASSERT_EQ(grid.Get(r, c), table[r][c]) << r << "," << c << " step " << step;
         ASSERT_EQ(grid.Row(r), table[r]) << r << " step " << step;
     }
+    // All rows in one sweep, last first.
+    std::vector<std::size_t> rows;
+    for (std::size_t r = table.size(); r-- > 0;) rows.push_back(r);
+    const std::vector<TValueStrings> lists = grid.RowsOf(rows);
+    for (std::size_t k = 0; k < rows.size(); ++k) ASSERT_EQ(lists[k], table[rows[k]]) << rows[k] << " step " << step;
 }
 
 // Every operation against a table of strings doing the same, in both
@@ -111,6 +116,8 @@ TEST(CellGrid, RangeErrors) {
         EXPECT_THROW(grid.Get(0, 1), ERangeError);
         EXPECT_THROW(grid.Set(0, 1, "0"), ERangeError);
         EXPECT_THROW(grid.Row(1), ERangeError);
+        const std::vector<std::size_t> rows = {0, 1};
+        EXPECT_THROW(grid.RowsOf(rows), ERangeError);
         grid.AppendToLastLine("7");
         EXPECT_THROW(grid.AppendToLastLine("8"), ERangeError);  // the line is full
         EXPECT_EQ(grid.Get(0, 0), "7");
