@@ -14,7 +14,7 @@
 // long strings actually held.
 //
 // Copies share their entries until one of them is changed, so handing a
-// whole list from the option table to an attribute and back costs nothing.
+// whole list to an attribute and back (an undo snapshot) costs nothing.
 //
 // Entries are read as std::string_view: a view stays valid until the list
 // is next changed. Operations follow std::vector, taking and yielding
