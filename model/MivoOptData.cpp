@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -319,7 +320,9 @@ class TOptionPositions {
 public:
     TOptionPositions(const TMivoModel& model, std::size_t expected) : model_(model) {
         std::size_t capacity = 16;
-        while (capacity < 2 * expected) capacity *= 2;
+        // Filled to three quarters at most: short probes, and for millions
+        // of options half the table that a fill of one half would take.
+        while (3 * capacity < 4 * expected) capacity *= 2;
         places_.assign(capacity, Place{});
         for (int i = 0; i < model.OptionCount(); ++i) {
             const std::string& name = model.OptionName(i);
@@ -341,7 +344,7 @@ public:
             if (place.hash == hash && SameFolded(model_.OptionName(place.option), name)) return place.option;
         }
         places_[at] = {hash, option};
-        if (2 * ++count_ > places_.size()) Grow();
+        if (4 * ++count_ > 3 * places_.size()) Grow();
         return option;
     }
 
@@ -377,12 +380,13 @@ struct TMivoOptData::TReading {
     std::vector<const TCellReader*> RowReaders;
     std::string ItemScratch, ValueScratch;
 
-    // The reader of a row; looked up once, after its title has bound it.
+    // The reader of a row, by the number of its attribute: looked up once
+    // per attribute, however many rows it binds.
     const TCellReader& ForRow(const TMivoOptData& table, int row) {
-        const auto r = static_cast<std::size_t>(row);
-        if (r >= RowReaders.size()) RowReaders.resize(r + 1, nullptr);
-        if (!RowReaders[r]) RowReaders[r] = &ConverterFor(Readers, table.RowScale(row), Format.DataType);
-        return *RowReaders[r];
+        const std::uint32_t number = table.row_attribute_[static_cast<std::size_t>(row)];
+        if (number >= RowReaders.size()) RowReaders.resize(number + std::size_t{1}, nullptr);
+        if (!RowReaders[number]) RowReaders[number] = &ConverterFor(Readers, table.RowScale(row), Format.DataType);
+        return *RowReaders[number];
     }
 };
 
@@ -466,30 +470,68 @@ TMivoOptData::~TMivoOptData() = default;
 void TMivoOptData::Clear() {
     model_ = nullptr;
     row_titles_.clear();
-    row_attributes_.clear();
+    TLargeVector<std::uint32_t>().swap(row_attribute_);
+    attributes_.assign(1, nullptr);
+    attribute_numbers_.clear();
     col_titles_.clear();
-    grid_.clear();
+    grid_.Clear(false);
 }
 
-const std::string& TMivoOptData::RowTitle(int row) const { return At(row_titles_, row); }
+std::string TMivoOptData::RowTitle(int row) const {
+    return std::string(row_titles_.Get(CheckedCast<std::size_t>(row)));
+}
 
-void TMivoOptData::SetRowTitle(int row, const std::string& title) { At(row_titles_, row) = title; }
+void TMivoOptData::SetRowTitle(int row, const std::string& title) {
+    row_titles_.Set(CheckedCast<std::size_t>(row), title);
+}
+
+void TMivoOptData::BindRow(std::size_t row, TMivoAttribute* attribute) {
+    std::uint32_t number = 0;
+    if (attribute) {
+        const auto [it, added] =
+            attribute_numbers_.try_emplace(attribute, static_cast<std::uint32_t>(attributes_.size()));
+        if (added) {
+            try {
+                attributes_.push_back(attribute);
+            } catch (...) {
+                attribute_numbers_.erase(it);
+                throw;
+            }
+        }
+        number = it->second;
+    }
+    At(row_attribute_, row) = number;
+}
+
+void TMivoOptData::AppendRow(std::string_view title, TMivoAttribute* attribute) {
+    row_titles_.push_back(title);
+    try {
+        row_attribute_.push_back(0);
+        BindRow(row_attribute_.size() - 1, attribute);
+        grid_.AddRow();
+    } catch (...) {
+        // The lists keep one length.
+        row_titles_.resize(grid_.Rows());
+        row_attribute_.resize(grid_.Rows());
+        throw;
+    }
+}
 
 std::string TMivoOptData::ColTitle(int col) const { return std::string(col_titles_.Get(CheckedCast<std::size_t>(col))); }
 
 void TMivoOptData::SetColTitle(int col, const std::string& title) { col_titles_.Set(CheckedCast<std::size_t>(col), title); }
 
 TMivoAttribute* TMivoOptData::RowAttribute(int row) const {
-    if (row < 0 || row >= static_cast<int>(row_attributes_.size())) return nullptr;
-    return row_attributes_[static_cast<std::size_t>(row)];
+    if (row < 0 || row >= static_cast<int>(row_attribute_.size())) return nullptr;
+    return attributes_[row_attribute_[static_cast<std::size_t>(row)]];
 }
 
 std::string TMivoOptData::Cell(int row, int col) const {
-    return std::string(At(grid_, row).Get(CheckedCast<std::size_t>(col)));
+    return std::string(grid_.Get(CheckedCast<std::size_t>(row), CheckedCast<std::size_t>(col)));
 }
 
 void TMivoOptData::SetCell(int row, int col, std::string_view value) {
-    At(grid_, row).Set(CheckedCast<std::size_t>(col), value);
+    grid_.Set(CheckedCast<std::size_t>(row), CheckedCast<std::size_t>(col), value);
 }
 
 TMivoOptData::TFormat TMivoOptData::CurrentFormat() const {
@@ -504,7 +546,7 @@ TMivoOptData::TFormat TMivoOptData::CurrentFormat() const {
 }
 
 std::string TMivoOptData::CellText(int row, int col) const {
-    const std::string_view value = At(grid_, row).Get(CheckedCast<std::size_t>(col));
+    const std::string_view value = grid_.Get(CheckedCast<std::size_t>(row), CheckedCast<std::size_t>(col));
     if (value.empty() || value == "*") return "*";
     const int data_type = CurrentFormat().DataType;
     const TMivoDiscreteScale* scale = RowScale(row);
@@ -536,8 +578,9 @@ void TMivoOptData::SetCellText(int row, int col, std::string_view text) {
 }
 
 void TMivoOptData::ResizeGrid() {
-    grid_.assign(row_titles_.size(), TValueStrings());
-    for (TValueStrings& r : grid_) r.resize(col_titles_.size());
+    grid_.Clear(grid_.ByColumns());
+    for (std::size_t r = 0; r < row_titles_.size(); ++r) grid_.AddRow();
+    for (std::size_t c = 0; c < col_titles_.size(); ++c) grid_.AddColumn();
 }
 
 const TMivoDiscreteScale* TMivoOptData::RowScale(int row) const {
@@ -552,16 +595,19 @@ TMivoAttribute* TMivoOptData::FindRowAttribute(const std::string& title) const {
 }
 
 void TMivoOptData::AddRow(const std::string& title) {
-    row_titles_.push_back(title);
-    row_attributes_.push_back(FindRowAttribute(title));
-    grid_.emplace_back().resize(col_titles_.size());
+    AppendRow(title, FindRowAttribute(title));
 }
 
 void TMivoOptData::AddColumn(const std::string& title) { AppendColumn(title); }
 
 void TMivoOptData::AppendColumn(std::string_view title) {
     col_titles_.push_back(title);
-    for (TValueStrings& r : grid_) r.push_back({});
+    try {
+        grid_.AddColumn();
+    } catch (...) {
+        col_titles_.resize(grid_.Cols());
+        throw;
+    }
 }
 
 // --- text form -------------------------------------------------------------
@@ -605,7 +651,7 @@ void TMivoOptData::SetText(int line, int item, std::string_view text) {
     } else if (col == -1) {
         std::string title(format.Levels ? StripLevelPrefixes(text) : text);
         SetRowTitle(row, title);
-        At(row_attributes_, row) = FindRowAttribute(title);
+        BindRow(static_cast<std::size_t>(row), FindRowAttribute(title));
     } else {
         SetCellText(row, col, text);
     }
@@ -618,11 +664,9 @@ void TMivoOptData::LoadFromModel(TMivoModel* model) {
     model_ = model;
     if (!model) return;
     bool all = model->Settings.OptDataAll;
+    std::vector<TMivoAttribute*> rows;
     model->ForEachAttribute([&](TMivoAttribute* a) {
-        if (all || (a->IsBasic() && a->Link() == nullptr)) {
-            row_titles_.push_back(a->GetName());
-            row_attributes_.push_back(a);
-        }
+        if (all || (a->IsBasic() && a->Link() == nullptr)) rows.push_back(a);
     });
     const std::string& selection = model->Selection();
     const bool every_option = std::all_of(selection.begin(), selection.end(), [](char c) { return c == '1'; });
@@ -637,22 +681,26 @@ void TMivoOptData::LoadFromModel(TMivoModel* model) {
                 col_titles_.push_back(model->OptionName(i));
             }
     }
-    grid_.resize(row_attributes_.size());
-    for (std::size_t r = 0; r < row_attributes_.size(); ++r) {
-        const TValueStrings& values = row_attributes_[r]->Values();
-        TValueStrings& cells = grid_[r];
+    for (std::size_t c = 0; c < col_titles_.size(); ++c) grid_.AddColumn();
+    grid_.Reserve(rows.size(), col_titles_.size());
+    for (TMivoAttribute* a : rows) {
+        row_titles_.push_back(a->GetName());
+        row_attribute_.push_back(0);
+        BindRow(row_attribute_.size() - 1, a);
+        const TValueStrings& values = a->Values();
         if (every_option) {
             // The columns are the options in order: the row is the value
-            // list, cut or padded to the options.
-            cells = values;
-            cells.resize(col_titles_.size());
+            // list, cut to the options.
+            grid_.AppendRow(values);
             continue;
         }
+        TValueStrings cells;
         cells.resize(options.size());
         for (std::size_t c = 0; c < options.size(); ++c) {
             auto i = static_cast<std::size_t>(options[c]);
             if (i < values.size()) cells.Set(c, values.Get(i));
         }
+        grid_.AppendRow(cells);
     }
 }
 
@@ -687,20 +735,30 @@ void TMivoOptData::StoreToModel(bool append) {
     // without options before, unless two columns share a name).
     bool in_order = true;
     for (std::size_t c = 0; c < option_of.size() && in_order; ++c) in_order = std::cmp_equal(option_of[c], c);
-    // Values go to basic, unlinked row attributes, row by row.
-    for (std::size_t r = 0; r < row_attributes_.size(); ++r) {
-        TMivoAttribute* a = row_attributes_[r];
-        if (!a || !a->IsBasic() || a->Link() != nullptr) continue;
-        const TValueStrings& cells = grid_[r];
-        if (in_order && a->ValueCount() <= ColCount()) {
-            // Every string of the list is replaced: the row becomes the
-            // list (its empty cells at the end stand for the missing
-            // strings, which count as empty alike).
-            a->SetValues(cells);
-            continue;
+    // Values go to basic, unlinked row attributes, a few dozen rows at a
+    // time: a grid of columns is swept once per batch, not once per row.
+    std::vector<std::size_t> rows;
+    for (std::size_t r = 0; r < row_titles_.size(); ++r) {
+        const TMivoAttribute* a = RowAttribute(static_cast<int>(r));
+        if (a && a->IsBasic() && a->Link() == nullptr) rows.push_back(r);
+    }
+    constexpr std::size_t kBatch = 64;
+    for (std::size_t first = 0; first < rows.size(); first += kBatch) {
+        const std::span<const std::size_t> batch(rows.data() + first, std::min(kBatch, rows.size() - first));
+        std::vector<TValueStrings> batch_cells = grid_.RowsOf(batch);
+        for (std::size_t k = 0; k < batch.size(); ++k) {
+            TMivoAttribute* a = RowAttribute(static_cast<int>(batch[k]));
+            const TValueStrings& cells = batch_cells[k];
+            if (in_order && a->ValueCount() <= ColCount()) {
+                // Every string of the list is replaced: the row becomes the
+                // list (its empty cells at the end stand for the missing
+                // strings, which count as empty alike).
+                a->SetValues(cells);
+                continue;
+            }
+            a->ReserveValues(model_->OptionCount());
+            for (std::size_t c = 0; c < col_titles_.size(); ++c) a->SetOptValue(option_of[c], cells.Get(c));
         }
-        a->ReserveValues(model_->OptionCount());
-        for (std::size_t c = 0; c < col_titles_.size(); ++c) a->SetOptValue(option_of[c], cells.Get(c));
     }
     model_->Reevaluate();
 }
@@ -717,7 +775,7 @@ void TMivoOptData::WriteLine(int line, TWriting& writing, TOutText& out) const {
         out.Append('"');
     };
     const auto put_cell = [&](const TCellWriter& writer, int row, int col) {
-        const std::string_view value = grid_[static_cast<std::size_t>(row)].Get(static_cast<std::size_t>(col));
+        const std::string_view value = grid_.Get(static_cast<std::size_t>(row), static_cast<std::size_t>(col));
         if (writer.Unwritable(value)) UnwritableText(CellText(row, col));
         char* at = out.Room(writer.MostBytes(value.size()) + 3);
         *at++ = delimiter;
@@ -770,7 +828,13 @@ void TMivoOptData::ReadTitles(std::string_view line, TReading& reading) {
     TItemCutter cutter(line, reading.Csv ? ',' : '\t', reading.Csv);
     std::string_view item;
     if (!cutter.Next(item, reading.ItemScratch)) return;
-    if (!reading.Format.Transpose) col_titles_.reserve(CountItemsAtMost(line, reading.Csv));
+    const std::size_t count = CountItemsAtMost(line, reading.Csv);
+    if (!reading.Format.Transpose) {
+        col_titles_.reserve(count);
+    } else {
+        row_titles_.reserve(count);
+        row_attribute_.reserve(count);
+    }
     for (int j = 0; cutter.Next(item, reading.ItemScratch); ++j) {
         if (reading.Format.Transpose) {
             AddRow("");
@@ -792,52 +856,31 @@ void TMivoOptData::ReadLine(int index, std::string_view line, int line_number, c
     if (!reading.Format.Transpose) {
         // A line is a row: its cells are appended along it, and the cells
         // it leaves out at the end are undefined.
-        row_titles_.emplace_back();
-        row_attributes_.push_back(nullptr);
-        TValueStrings& cells = grid_.emplace_back();
-        const auto complete = [&] { cells.resize(col_titles_.size()); };
-        if (!cutter.Next(item, reading.ItemScratch)) return complete();
+        AppendRow("", nullptr);
+        if (!cutter.Next(item, reading.ItemScratch)) return;
         SetText(at, -1, item);
         const TCellReader& reader = reading.ForRow(*this, at);
-        cells.reserve(col_titles_.size());
         for (std::size_t col = 0; cutter.Next(item, reading.ItemScratch); ++col) {
             // A further column gives every row an empty cell, this one too.
-            if (col >= col_titles_.size()) AddColumn("");
-            if (!reader.Read(item, reading.ValueScratch, value)) {
-                complete();
-                DataReadError(at, static_cast<int>(col), item);
-            }
-            if (col < cells.size()) cells.Set(col, value);
-            else cells.push_back(value);
+            if (col >= col_titles_.size()) AppendColumn("");
+            if (!reader.Read(item, reading.ValueScratch, value)) DataReadError(at, static_cast<int>(col), item);
+            grid_.AppendToLastLine(value);
         }
-        return complete();
+        return;
     }
     // A line is an option: its title, then its cells appended down the
     // column; the rows it leaves out at the end get an undefined cell.
-    col_titles_.push_back({});
-    const std::size_t col = col_titles_.size() - 1;
-    std::size_t row = 0;
-    const auto complete = [&] {
-        for (; row < grid_.size(); ++row)
-            if (grid_[row].size() == col) grid_[row].push_back({});
-    };
-    if (!cutter.Next(item, reading.ItemScratch)) return complete();
-    col_titles_.Set(col, item);
-    for (; cutter.Next(item, reading.ItemScratch); ++row) {
+    AppendColumn("");
+    if (!cutter.Next(item, reading.ItemScratch)) return;
+    col_titles_.Set(col_titles_.size() - 1, item);
+    for (std::size_t row = 0; cutter.Next(item, reading.ItemScratch); ++row) {
         // A further row comes with an empty cell in every column, this one
         // too.
-        if (row >= grid_.size()) AddRow("");
+        if (row >= row_titles_.size()) AppendRow("", nullptr);
         const TCellReader& reader = reading.ForRow(*this, static_cast<int>(row));
-        if (!reader.Read(item, reading.ValueScratch, value)) {
-            const int bad_row = static_cast<int>(row);
-            complete();
-            DataReadError(bad_row, at, item);
-        }
-        TValueStrings& cells = grid_[row];
-        if (cells.size() == col) cells.push_back(value);
-        else cells.Set(col, value);
+        if (!reader.Read(item, reading.ValueScratch, value)) DataReadError(static_cast<int>(row), at, item);
+        grid_.AppendToLastLine(value);
     }
-    complete();
 }
 
 void TMivoOptData::ReadText(std::string_view text, TMivoModel* model, bool csv, const std::string& file_name) {
@@ -880,23 +923,38 @@ void TMivoOptData::ReadLines(const TNextLine& next_line, std::size_t text_size, 
     TReading reading;
     reading.Format = CurrentFormat();
     reading.Csv = csv;
+    // The grid runs the way the lines do, so that every line is appended.
+    grid_.Clear(reading.Format.Transpose);
     for (int index = 0; next_line(line, number); ++index) {
-        // Transposed, every further line is a column: room for as many as
-        // lines like the first one would fill the text saves growing the
-        // rows a million times.
-        if (index == 1 && reading.Format.Transpose) {
+        // Every line after the titles is a column (transposed) or a row:
+        // room for as many as lines like the first one would fill the text
+        // saves growing the table line by line, and the one list of cells
+        // a few dozen times.
+        if (index == 1) {
             const std::size_t estimate = text_size / (line.size() + 1);
-            ReserveColumns(static_cast<std::ptrdiff_t>(std::min<std::size_t>(estimate + estimate / 4 + 16, 1 << 24)));
+            const std::size_t lines = std::min<std::size_t>(estimate + estimate / 4 + 16, 1 << 24);
+            if (reading.Format.Transpose) ReserveColumns(static_cast<std::ptrdiff_t>(lines), text_size);
+            else ReserveRows(lines, text_size);
         }
         ReadLine(index, line, number, file_name, reading);
     }
 }
 
-void TMivoOptData::ReserveColumns(std::ptrdiff_t count) {
+void TMivoOptData::ReserveColumns(std::ptrdiff_t count, std::size_t most_cells) {
     const auto n = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(count, 0, std::numeric_limits<int>::max()));
     try {
         col_titles_.reserve(n);
-        for (TValueStrings& r : grid_) r.reserve(n);
+        const std::size_t rows = std::max<std::size_t>(RowCount(), 1);
+        grid_.Reserve(n, std::min(rows, most_cells / std::max<std::size_t>(n, 1)));
+    } catch (const std::bad_alloc&) {
+        // Only a hint: the table grows as it needs.
+    }
+}
+
+void TMivoOptData::ReserveRows(std::size_t count, std::size_t most_cells) {
+    try {
+        const std::size_t cols = std::max<std::size_t>(ColCount(), 1);
+        grid_.Reserve(count, std::min(cols, most_cells / std::max<std::size_t>(count, 1)));
     } catch (const std::bad_alloc&) {
         // Only a hint: the table grows as it needs.
     }
@@ -909,7 +967,7 @@ void TMivoOptData::LoadFromStrings(const std::vector<std::string>& lines, TMivoM
 }
 
 void TMivoOptData::CheckBindsModel(const std::string& file_name) const {
-    for (const TMivoAttribute* a : row_attributes_)
+    for (const TMivoAttribute* a : attributes_)
         if (a && a->IsBasic() && a->Link() == nullptr) return;
     throw EMivoError(Format("No option data for the model in \"%s\": no attribute title names a basic attribute "
                             "of the model (check the separator and the orientation)",

@@ -28,12 +28,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "model/CellGrid.h"
 #include "model/ValueStrings.h"
 
 namespace mivo {
@@ -59,7 +62,7 @@ public:
 
     int RowCount() const { return static_cast<int>(row_titles_.size()); }
     int ColCount() const { return static_cast<int>(col_titles_.size()); }
-    const std::string& RowTitle(int row) const;
+    std::string RowTitle(int row) const;
     void SetRowTitle(int row, const std::string& title);
     std::string ColTitle(int col) const;
     void SetColTitle(int col, const std::string& title);
@@ -155,20 +158,32 @@ private:
     void ReadText(std::string_view text, TMivoModel* model, bool csv, const std::string& file_name);
     void ReadFileText(const std::string& file_name, TMivoModel* model, bool csv);
     void CheckBindsModel(const std::string& file_name) const;
-    // Makes room for that many columns (a hint; ignored when memory is short).
-    void ReserveColumns(std::ptrdiff_t count);
+    // Makes room for that many columns, of no more cells than `most_cells`
+    // in all (a hint; ignored when memory is short).
+    void ReserveColumns(std::ptrdiff_t count, std::size_t most_cells);
+    // The same for rows, in normal orientation.
+    void ReserveRows(std::size_t count, std::size_t most_cells);
     // Line `line` of the text form, appended to `out` without a line end.
     void WriteLine(int line, TWriting& writing, TOutText& out) const;
     void Export(const std::string& file_name, bool csv) const;
 
+    // Binds a row to an attribute (nullptr: to none).
+    void BindRow(std::size_t row, TMivoAttribute* attribute);
+    // Appends a row with its title and attribute, its cells empty.
+    void AppendRow(std::string_view title, TMivoAttribute* attribute);
+
     TMivoModel* model_ = nullptr;
-    std::vector<std::string> row_titles_;
-    std::vector<TMivoAttribute*> row_attributes_;
+    // Rows, columns and cells are held compactly: a hostile file can hold
+    // hundreds of millions of them.
+    TValueStrings row_titles_;
+    // The attribute of every row, as its number in attributes_ (0: none).
+    TLargeVector<std::uint32_t> row_attribute_;
+    std::vector<TMivoAttribute*> attributes_{nullptr};
+    std::unordered_map<const TMivoAttribute*, std::uint32_t> attribute_numbers_;
     // A title per option: a million of them, at times, or hundreds of
     // millions in a hostile file; held as compactly as the cells.
     TValueStrings col_titles_;
-    // One compact list of value strings per row.
-    std::vector<TValueStrings> grid_;
+    TCellGrid grid_;
     // Binds row titles while a text is read; absent otherwise.
     std::unique_ptr<TAttributeNameIndex> name_index_;
 };

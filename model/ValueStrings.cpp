@@ -103,40 +103,56 @@ std::vector<std::string> TValueStrings::ToVector() const {
     return out;
 }
 
-std::size_t TValueStrings::LongIndex(const Slot& slot) {
-    std::size_t index = Tag(slot) - kLongTag;
-    for (int k = 2; k >= 0; --k) index = (index << 8) | static_cast<unsigned char>(slot.data[k]);
-    return index;
+std::size_t TValueStrings::LongOffset(const Slot& slot) {
+    std::size_t offset = Tag(slot) - kLongTag;
+    for (int k = 2; k >= 0; --k) offset = (offset << 8) | static_cast<unsigned char>(slot.data[k]);
+    return offset;
+}
+
+TValueStrings::Slot TValueStrings::LongSlot(std::size_t offset) {
+    Slot slot;
+    for (int k = 0; k < 3; ++k) slot.data[k] = static_cast<char>((offset >> (8 * k)) & 0xFF);
+    slot.data[3] = static_cast<char>(kLongTag + (offset >> 24));
+    return slot;
+}
+
+std::size_t TValueStrings::Storage::AppendLong(std::string_view value, TLargeVector<char>& to) const {
+    const std::size_t offset = to.size();
+    // Ten bytes hold the length of any string.
+    if (offset >= kMaxPool || value.size() > kMaxPool - offset - 10) throw std::bad_alloc();
+    char length[10];
+    int count = 0;
+    for (std::size_t n = value.size();; n >>= 7) {
+        length[count++] = static_cast<char>((n & 0x7F) | (n >= 0x80 ? 0x80 : 0));
+        if (n < 0x80) break;
+    }
+    to.insert(to.end(), length, length + count);
+    to.insert(to.end(), value.begin(), value.end());
+    return offset;
+}
+
+void TValueStrings::Storage::PackPool() {
+    if (pool_unused < (std::size_t{1} << 16) || 2 * pool_unused < pool.size()) return;
+    TLargeVector<char> packed;
+    packed.reserve(pool.size() - pool_unused);
+    for (Slot& slot : entries)
+        if (IsLong(slot)) slot = LongSlot(AppendLong(LongValue(LongOffset(slot)), packed));
+    pool.swap(packed);
+    pool_unused = 0;
 }
 
 TValueStrings::Slot TValueStrings::Storage::MakeLongSlot(std::string_view value) {
-    Slot slot;
-    // Copied first: the value may be a view into this very list.
-    std::string text(value);
-    std::size_t index = 0;
-    if (!free_longs.empty()) {
-        index = free_longs.back();
-        long_values[index] = std::move(text);
-        free_longs.pop_back();
-    } else {
-        if (long_values.size() >= kMaxLong) throw ERangeError();
-        index = long_values.size();
-        long_values.push_back(std::move(text));
-    }
-    for (int k = 0; k < 3; ++k) slot.data[k] = static_cast<char>((index >> (8 * k)) & 0xFF);
-    slot.data[3] = static_cast<char>(kLongTag + (index >> 24));
-    return slot;
+    // Copied first: the value may be a view into this very pool.
+    const std::string text(value);
+    PackPool();
+    return LongSlot(AppendLong(text, pool));
 }
 
 void TValueStrings::Storage::Release(const Slot& slot) noexcept {
     if (!IsLong(slot)) return;
-    const std::size_t index = LongIndex(slot);
-    std::string().swap(long_values[index]);
-    try {
-        free_longs.push_back(index);
-    } catch (...) {
-        // Out of memory: the place stays unused, nothing is lost.
-    }
+    const std::size_t offset = LongOffset(slot);
+    const std::string_view value = LongValue(offset);
+    pool_unused += static_cast<std::size_t>(value.data() + value.size() - (pool.data() + offset));
 }
 
 void TValueStrings::Storage::ReleaseRange(std::size_t first, std::size_t last) noexcept {
@@ -155,7 +171,7 @@ void TValueStrings::Storage::Widen() {
     if (wide) return;
     TLargeVector<Slot> wide_slots;
     wide_slots.reserve(std::max(bytes.capacity(), bytes.size()));
-    std::vector<std::string> wide_longs;
+    TLargeVector<char> wide_pool;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const unsigned char byte = bytes[i];
         if (byte == kEmpty) {
@@ -168,19 +184,12 @@ void TValueStrings::Storage::Widen() {
                 wide_slots.push_back(ShortSlot(text));
                 continue;
             }
-            // The side list grows from empty here: no place is free.
-            const std::size_t index = wide_longs.size();
-            if (index >= kMaxLong) throw ERangeError();
-            Slot slot;
-            for (int k = 0; k < 3; ++k) slot.data[k] = static_cast<char>((index >> (8 * k)) & 0xFF);
-            slot.data[3] = static_cast<char>(kLongTag + (index >> 24));
-            wide_longs.push_back(text);
-            wide_slots.push_back(slot);
+            wide_slots.push_back(LongSlot(AppendLong(text, wide_pool)));
         }
     }
     entries.swap(wide_slots);
-    long_values.swap(wide_longs);
-    free_longs.clear();
+    pool.swap(wide_pool);
+    pool_unused = 0;
     TLargeVector<unsigned char>().swap(bytes);
     aside.clear();
     wide = true;
@@ -223,11 +232,7 @@ void TValueStrings::SetSlow(std::size_t i, std::string_view value) {
         return SetSlow(i, text);
     }
     Slot& old = s.entries[i];
-    if (IsLong(old) && value.size() > MaxShortSize) {
-        // A long value over a long one keeps its place in the side list.
-        s.long_values[LongIndex(old)] = std::string(value);
-        return;
-    }
+    // Packing the pool for the new slot moves the old one with the rest.
     const Slot slot = s.MakeSlot(value);
     s.Release(old);
     old = slot;
@@ -262,6 +267,26 @@ void TValueStrings::PushBackSlow(std::string_view value) {
         s.Release(slot);
         throw;
     }
+}
+
+void TValueStrings::AppendRange(const TValueStrings& from, std::size_t first, std::size_t last) {
+    if (first > last || last > from.size()) throw ERangeError();
+    if (first == last) return;
+    const std::size_t count = last - first;
+    const bool narrow_bytes = !from.data_->wide && from.data_->aside.empty();
+    if (narrow_bytes && (!data_ || !data_->wide)) {
+        // Narrow into narrow: the bytes are copied whole. From this very
+        // list they are read by index after it grows.
+        Storage& s = Write();
+        const Storage& source = &from == this ? s : *from.data_;
+        const std::size_t at = s.bytes.size();
+        s.bytes.resize(at + count);
+        std::copy_n(source.bytes.begin() + static_cast<std::ptrdiff_t>(first), count,
+                    s.bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        return;
+    }
+    reserve(size() + count);
+    for (std::size_t i = first; i < last; ++i) push_back(from.Get(i));
 }
 
 void TValueStrings::resize(std::size_t n) {

@@ -8,11 +8,13 @@
 // vector of std::string. Once strings kept aside grow common (more than
 // one entry in sixteen), the list turns wide for good: one 4-byte slot per
 // entry, up to three bytes of text and a tag byte with their number, a
-// longer string going to a side list whose places are reused, so that it
-// never outgrows the long strings actually held.
+// longer string going to one shared character pool (its length, then its
+// bytes) that the slot points into. A pool whose strings are mostly
+// replaced ones is packed again, so that it never grows far beyond the
+// long strings actually held.
 //
 // Copies share their entries until one of them is changed, so handing a
-// whole list from the option table to an attribute and back costs nothing.
+// whole list to an attribute and back (an undo snapshot) costs nothing.
 //
 // Entries are read as std::string_view: a view stays valid until the list
 // is next changed. Operations follow std::vector, taking and yielding
@@ -126,7 +128,7 @@ public:
             return byte == kEmpty ? std::string_view() : Aside(i);
         }
         const Slot& slot = s.entries[i];
-        if (IsLong(slot)) return s.long_values[LongIndex(slot)];
+        if (IsLong(slot)) return s.LongValue(LongOffset(slot));
         return {slot.data, Tag(slot)};
     }
     std::string_view operator[](std::size_t i) const { return Get(i); }
@@ -150,6 +152,9 @@ public:
         }
         PushBackSlow(value);
     }
+    // Appends the entries first..last-1 of `from`, which may be this very
+    // list (range error outside it).
+    void AppendRange(const TValueStrings& from, std::size_t first, std::size_t last);
     // New entries are empty strings.
     void resize(std::size_t n);
     void reserve(std::size_t n);
@@ -172,15 +177,16 @@ public:
 
 private:
     // data[0..2]: the text; data[3]: its length. A tag of kLongTag or more
-    // marks a string in the side list: its index is (tag - kLongTag) * 2^24
+    // marks a string in the pool: its offset is (tag - kLongTag) * 2^24
     // plus the three text bytes read as a little-endian number. Unused
     // bytes are zero, so a zeroed slot is the empty string.
     struct Slot {
         char data[4] = {};
     };
     static constexpr unsigned kLongTag = 4;
-    // Most strings the side list can hold.
-    static constexpr std::uint64_t kMaxLong = (std::uint64_t{256} - kLongTag) << 24;
+    // The size the pool can reach; a list that would need more is out of
+    // memory (std::bad_alloc).
+    static constexpr std::uint64_t kMaxPool = (std::uint64_t{256} - kLongTag) << 24;
 
     // Narrow bytes: the empty string, a string kept aside, or else the
     // one-byte string of that byte.
@@ -201,7 +207,8 @@ private:
     }
     static unsigned Tag(const Slot& slot) { return static_cast<unsigned char>(slot.data[3]); }
     static bool IsLong(const Slot& slot) { return Tag(slot) >= kLongTag; }
-    static std::size_t LongIndex(const Slot& slot);
+    static std::size_t LongOffset(const Slot& slot);
+    static Slot LongSlot(std::size_t offset);
 
     // The entries, shared by copies of the list until one of them changes.
     struct Storage {
@@ -211,15 +218,31 @@ private:
         std::unordered_map<std::size_t, std::string> aside;  // by index
         // Wide form.
         TLargeVector<Slot> entries;
-        std::vector<std::string> long_values;
-        std::vector<std::size_t> free_longs;  // unused places of long_values
+        TLargeVector<char> pool;
+        std::size_t pool_unused = 0;  // bytes of released strings
+
+        // The long string at a pool offset.
+        std::string_view LongValue(std::size_t offset) const {
+            const char* at = pool.data() + offset;
+            std::size_t size = 0;
+            for (int shift = 0;; shift += 7) {
+                const auto byte = static_cast<unsigned char>(*at++);
+                size |= std::size_t{byte & 0x7Fu} << shift;
+                if (byte < 0x80) break;
+            }
+            return {at, size};
+        }
+        // Appends a long string to the pool; its offset.
+        std::size_t AppendLong(std::string_view value, TLargeVector<char>& to) const;
+        // Packs the pool when most of it is released strings.
+        void PackPool();
 
         // The slot for a value; a long value takes a place in the side list.
         Slot MakeSlot(std::string_view value) {
             return value.size() > MaxShortSize ? MakeLongSlot(value) : ShortSlot(value);
         }
         Slot MakeLongSlot(std::string_view value);
-        // Gives the side-list place of a long slot back.
+        // Marks the pool bytes of a long slot released.
         void Release(const Slot& slot) noexcept;
         void ReleaseRange(std::size_t first, std::size_t last) noexcept;
         // Turns the list wide.

@@ -452,3 +452,30 @@ TEST(OptData, RaggedTransposedLines) {
     EXPECT_EQ(d.Cell(1, 1), "");
     EXPECT_EQ(d.Cell(1, 0), "0");
 }
+
+// Lines of a text in normal orientation left short or running past the
+// titles, and rows that name one attribute twice: each binds it, and the
+// cells read, set and store as in a table of its own.
+TEST(OptData, RaggedRowsAndRepeatedAttributes) {
+    CarModel m;
+    TMivoOptData d;
+    d.LoadFromStrings({"\tA\tB", "Price\t2", "Comfort\t1\t2\t2", "Price\t3\t1"}, &m.model);
+    ASSERT_EQ(d.RowCount(), 3);
+    ASSERT_EQ(d.ColCount(), 3);
+    EXPECT_EQ(d.RowAttribute(0), d.RowAttribute(2));
+    EXPECT_NE(d.RowAttribute(0), nullptr);
+    const std::vector<std::vector<std::string>> cells = {{"1", "", ""}, {"0", "1", "1"}, {"2", "0", ""}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(d.Cell(r, c), cells[r][c]) << r << " " << c;
+    // A cell set past the end of an earlier row, which then lies elsewhere.
+    d.SetCell(0, 2, "0");
+    d.SetCell(2, 2, "1");
+    EXPECT_EQ(d.Cell(0, 2), "0");
+    EXPECT_EQ(d.Cell(0, 0), "1");
+    EXPECT_EQ(d.Cell(1, 2), "1");
+    EXPECT_EQ(d.Cell(2, 2), "1");
+    // The later row of an attribute is the one stored.
+    d.StoreToModel();
+    ASSERT_EQ(m.model.OptionCount(), 3);
+    EXPECT_EQ(d.RowAttribute(2)->Values(), (std::vector<std::string>{"2", "0", "1"}));
+}

@@ -26,6 +26,7 @@ const std::vector<std::string> kTexts = {
     std::string("a\0b", 3),
     std::string("\xff") + std::string(20, 'y'),
     std::string(15, 'z'),
+    std::string(20000, 'L'),  // a length of three bytes in the pool
 };
 
 TEST(ValueStrings, HoldsEveryTextExactly) {
@@ -69,7 +70,7 @@ void BehaveLikeAVectorOfStrings(const std::vector<std::string>& kTexts, unsigned
         }
         const std::string& text = kTexts[pick(kTexts.size())];
         const std::size_t n = model.size();
-        switch (pick(9)) {
+        switch (pick(10)) {
             case 0:
             case 1:
                 list.push_back(text);
@@ -134,6 +135,20 @@ void BehaveLikeAVectorOfStrings(const std::vector<std::string>& kTexts, unsigned
                     }
                 }
                 break;
+            case 9: {
+                // A range of the list itself, or of the snapshot (while the
+                // list is short: it would double now and then).
+                if (n > 1000) break;
+                const bool self = rng() % 2;
+                const std::vector<std::string>& from_model = self ? model : snapshot_model;
+                const std::size_t first = pick(from_model.size() + 1);
+                const std::size_t last = first + pick(from_model.size() - first + 1);
+                const std::vector<std::string> appended(from_model.begin() + static_cast<std::ptrdiff_t>(first),
+                                                        from_model.begin() + static_cast<std::ptrdiff_t>(last));
+                list.AppendRange(self ? list : snapshot, first, last);
+                model.insert(model.end(), appended.begin(), appended.end());
+                break;
+            }
         }
         ASSERT_EQ(list, model) << "step " << step;
         ASSERT_EQ(snapshot, snapshot_model) << "step " << step;
@@ -191,6 +206,8 @@ TEST(ValueStrings, SwapOfListsAndRangeErrors) {
     EXPECT_THROW(b.erase(2), ERangeError);
     EXPECT_THROW(b.erase(2, 1), ERangeError);
     EXPECT_THROW(b.erase(1, 3), ERangeError);
+    EXPECT_THROW(b.AppendRange(b, 1, 3), ERangeError);
+    EXPECT_THROW(b.AppendRange(b, 2, 1), ERangeError);
     EXPECT_THROW(b.SwapEntries(0, 2), ERangeError);
     EXPECT_EQ(b, (std::vector<std::string>{"0", std::string(40, '1')}));  // nothing changed
     b.insert(2, "9");
