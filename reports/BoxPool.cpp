@@ -12,10 +12,11 @@ namespace mivo {
 namespace {
 
 thread_local TBoxPool* currentPool = nullptr;
+thread_local const char threadMark = 0;
 
 }  // namespace
 
-TBoxPool::TBoxPool() : owner_(std::this_thread::get_id()) {}
+TBoxPool::TBoxPool() : owner_(&threadMark) {}
 
 TBoxPool::~TBoxPool() {
     CheckOwnerThread();
@@ -31,7 +32,7 @@ TBoxPool::~TBoxPool() {
 }
 
 void TBoxPool::CheckOwnerThread() const noexcept {
-    if (std::this_thread::get_id() != owner_) {
+    if (&threadMark != owner_) {
         // Two threads on one pool would corrupt its free lists.
         std::fputs("Box memory used on a thread other than its run's\n", stderr);
         std::abort();
@@ -55,8 +56,35 @@ void TBoxPool::Give(void* block, std::size_t bytes) noexcept {
 }
 
 bool TBoxPool::Owns(const void* block) const noexcept {
+    if (slabIndex_.empty()) return false;
     const auto slab = reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t{SlabBytes - 1};
-    return std::binary_search(slabs_.begin(), slabs_.end(), slab);
+    const std::size_t mask = slabIndex_.size() - 1;
+    for (std::size_t i = IndexPlace(slab, mask);; i = (i + 1) & mask) {
+        if (slabIndex_[i] == slab) return true;
+        if (slabIndex_[i] == 0) return false;
+    }
+}
+
+// Every block freed while a pool is current asks Owns, so the slabs are
+// found through an open-addressed table (at most half full) rather than a
+// search of the list: a probe or two whatever the number of slabs.
+std::size_t TBoxPool::IndexPlace(std::uintptr_t slab, std::size_t mask) noexcept {
+    return static_cast<std::size_t>(((slab / SlabBytes) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+void TBoxPool::IndexSlab(std::uintptr_t slab) {
+    if ((slabs_.size() + 1) * 2 > slabIndex_.size()) {
+        slabIndex_.assign(std::max<std::size_t>(64, slabIndex_.size() * 2), 0);
+        for (std::uintptr_t kept : slabs_) PlaceInIndex(kept);
+    }
+    PlaceInIndex(slab);
+}
+
+void TBoxPool::PlaceInIndex(std::uintptr_t slab) noexcept {
+    const std::size_t mask = slabIndex_.size() - 1;
+    std::size_t i = IndexPlace(slab, mask);
+    while (slabIndex_[i] != 0) i = (i + 1) & mask;
+    slabIndex_[i] = slab;
 }
 
 // A free block holds the link to the next; under AddressSanitizer the
@@ -96,7 +124,8 @@ void TBoxPool::Refill(std::size_t k) {
     const std::size_t bytes = k * Step;
     char* slab = static_cast<char*>(::operator new(SlabBytes, std::align_val_t{SlabBytes}));
     const auto address = reinterpret_cast<std::uintptr_t>(slab);
-    slabs_.insert(std::upper_bound(slabs_.begin(), slabs_.end(), address), address);
+    IndexSlab(address);
+    slabs_.push_back(address);
     for (std::size_t at = 0; at + bytes <= SlabBytes; at += bytes) Push(slab + at, k);
 }
 

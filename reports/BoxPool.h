@@ -21,7 +21,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 namespace mivo {
@@ -83,10 +82,18 @@ private:
     void CheckOwnerThread() const noexcept;
 
     std::array<TFreeList, Largest / Step + 1> free_{};
-    // Slab addresses in ascending order (Owns searches them).
+    static std::size_t IndexPlace(std::uintptr_t slab, std::size_t mask) noexcept;
+    void IndexSlab(std::uintptr_t slab);
+    void PlaceInIndex(std::uintptr_t slab) noexcept;
+
+    // The slabs' addresses, in the order they were made, and the table
+    // Owns looks them up in (0 marks a free place).
     std::vector<std::uintptr_t> slabs_;
+    std::vector<std::uintptr_t> slabIndex_;
     std::size_t inUse_ = 0;
-    std::thread::id owner_;
+    // The thread that made the pool, known by the address of a thread-local
+    // variable: a comparison of two pointers on every block taken or given.
+    const void* owner_;
 };
 
 namespace detail {

@@ -5,12 +5,38 @@
 #include "model/RunTime.h"
 #include "reports/Bands.h"
 #include "reports/Elements.h"
+#include "reports/LayoutChecks.h"
 #include "reports/Report.h"
 
 namespace mivo {
 
+namespace {
+
+// The formatter whose run is under way on this thread. Boxes ask for their
+// element's formatter millions of times in a long report; during a run every
+// element laid out belongs to the run's report, so the answer is known
+// without walking up to the report each time.
+thread_local TFormatter* runningFormatter = nullptr;
+
+struct TRunningFormatterScope {
+    explicit TRunningFormatterScope(TFormatter& formatter) : previous(runningFormatter) {
+        runningFormatter = &formatter;
+    }
+    ~TRunningFormatterScope() { runningFormatter = previous; }
+    TRunningFormatterScope(const TRunningFormatterScope&) = delete;
+    TRunningFormatterScope& operator=(const TRunningFormatterScope&) = delete;
+    TFormatter* previous;
+};
+
+}  // namespace
+
 TFormatter& FormatterOf(const TRpt& element) {
-    TFormatter* formatter = element.GetFormatter();
+    TFormatter* formatter = runningFormatter;
+    if (!formatter || LayoutChecks) {
+        TFormatter* own = element.GetFormatter();
+        MIVO_ASSERT(!formatter || formatter == own, "An element of another report laid out during a run");
+        formatter = own;
+    }
     MIVO_ASSERT(formatter, "Report is not being formatted");
     return *formatter;
 }
@@ -478,6 +504,7 @@ void TFormatter::Run() {
         TFormatter& formatter;
         ~ResetOnExit() { formatter.ResetRunState(); }
     } reset{*this};
+    const TRunningFormatterScope running(*this);
     // Cells are measured once for the whole run: the deferred boxes are
     // built again during the flow.
     const TWidthCache::TScope remembering(widths_);
