@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "reports/TextSegments.h"
-
 namespace mivo {
 
 namespace {
@@ -13,11 +11,6 @@ bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool IsNumberChar(char32_t c) { return IsDigit(c) || c == U'.' || c == U'%' || c == U'/' || c == U'-' || c == U'+'; }
 
 }  // namespace
-
-bool MayBreakBetween(char32_t before, char32_t after) {
-    const char32_t pair[] = {before, after};
-    return LineBreakOpportunities(std::u32string_view(pair, 2)).At(1);
-}
 
 bool IsUnbreakableItem(std::u32string_view piece) {
     while (!piece.empty() && (piece.back() == U',' || piece.back() == U';')) piece.remove_suffix(1);

@@ -49,15 +49,6 @@ std::vector<TLineSpan> LineSpans(std::basic_string_view<Char> text) {
     return lines;
 }
 
-// Whether a line may break between two characters that have no blank
-// between them, by the line-breaking rules of the Unicode standard for the
-// two alone: before or after an ideograph, a kana or a Hangul syllable
-// (Chinese and Japanese leave no blanks between words), after a hyphen,
-// but never before closing punctuation or a small kana, nor after opening
-// punctuation. Scripts whose words are found by a dictionary (Thai, Lao)
-// need the whole text: LineBreakOpportunities (TextSegments.h).
-bool MayBreakBetween(char32_t before, char32_t after);
-
 // Whether a piece of text between two break opportunities (with the "," or
 // ";" after it) is an item that must stay on one line: a number that reads
 // as a value of the report ("210", "27/729", "-12.50%") or a value name with

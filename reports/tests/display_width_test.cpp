@@ -133,8 +133,13 @@ TEST(LineBreaks, BetweenIdeographsButNeverBeforeClosingNorAfterOpeningPunctuatio
         {U'\uFF08', U'\u4EF7', false},   // nor the fullwidth （
         {U'(', U'\u4EF7', false},         // nor a Latin one
     };
+    // Whether a line may break between the two characters, taken alone.
+    auto mayBreakBetween = [](char32_t before, char32_t after) {
+        const char32_t pair[] = {before, after};
+        return LineBreakOpportunities(std::u32string_view(pair, 2)).At(1);
+    };
     for (const Case& c : cases)
-        EXPECT_EQ(MayBreakBetween(c.before, c.after), c.breaks)
+        EXPECT_EQ(mayBreakBetween(c.before, c.after), c.breaks)
             << std::hex << static_cast<std::uint32_t>(c.before) << " " << static_cast<std::uint32_t>(c.after);
 }
 
