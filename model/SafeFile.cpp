@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <random>
 
+#include "model/WideText.h"
+
 namespace mivo {
 
 namespace {
@@ -152,6 +154,7 @@ std::string ReadFile(const std::string& path) {
 
 std::string ReadTextFile(const std::string& path) {
     std::string text = ReadFile(path);
+    RefuseUtf32(path, text);
     RefuseUtf16(path, text);
     return text;
 }
