@@ -38,6 +38,15 @@ void TCellGrid::Set(std::size_t row, std::size_t col, std::string_view value) {
     length_[line] = static_cast<std::uint32_t>(item + 1);
 }
 
+void TCellGrid::AppendToLastLine(const TValueStrings& values) {
+    if (values.empty()) return;
+    const std::size_t line = start_.size() - 1;
+    if (start_.empty() || values.size() > items_ - length_[line]) throw ERangeError();
+    if (!EndsList(line)) MoveToEnd(line);
+    cells_.AppendRange(values, 0, values.size());
+    length_[line] = static_cast<std::uint32_t>(length_[line] + values.size());
+}
+
 void TCellGrid::MoveToEnd(std::size_t line) {
     const std::size_t first = start_[line], count = length_[line];
     // Most lines are moved in hostile files only; once the cells left

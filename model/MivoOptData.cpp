@@ -379,6 +379,8 @@ struct TMivoOptData::TReading {
     std::unordered_map<const TMivoDiscreteScale*, std::unique_ptr<TCellReader>> Readers;
     std::vector<const TCellReader*> RowReaders;
     std::string ItemScratch, ValueScratch;
+    // The cells of the line being read, handed to the grid at its end.
+    TValueStrings LineCells;
 
     // The reader of a row, by the number of its attribute: looked up once
     // per attribute, however many rows it binds.
@@ -774,8 +776,7 @@ void TMivoOptData::WriteLine(int line, TWriting& writing, TOutText& out) const {
         out.Append(DoubleQuotes(text));
         out.Append('"');
     };
-    const auto put_cell = [&](const TCellWriter& writer, int row, int col) {
-        const std::string_view value = grid_.Get(static_cast<std::size_t>(row), static_cast<std::size_t>(col));
+    const auto put_cell = [&](const TCellWriter& writer, std::string_view value, int row, int col) {
         if (writer.Unwritable(value)) UnwritableText(CellText(row, col));
         char* at = out.Room(writer.MostBytes(value.size()) + 3);
         *at++ = delimiter;
@@ -799,12 +800,23 @@ void TMivoOptData::WriteLine(int line, TWriting& writing, TOutText& out) const {
     }
     if (format.Transpose) put_title(col_titles_[static_cast<std::size_t>(line)]);
     else put_title(GetText(line, -1));
+    // A text line that is a line of the grid (as when it was read) is
+    // written from its run of cells; else cell by cell across the grid.
+    const auto l = static_cast<std::size_t>(line);
+    const std::size_t items = static_cast<std::size_t>(ItemCount());
+    const bool grid_line = format.Transpose == grid_.ByColumns();
+    const TCellGrid::TLineCells run = grid_line ? grid_.LineCells(l) : TCellGrid::TLineCells{};
+    const TValueStrings& cells = grid_.Cells();
+    const auto value_at = [&](std::size_t item) -> std::string_view {
+        if (grid_line) return item < run.count ? cells.Get(run.first + item) : std::string_view();
+        return format.Transpose ? grid_.Get(item, l) : grid_.Get(l, item);
+    };
     if (format.Transpose) {
-        for (int row = 0; row < RowCount(); ++row)
-            put_cell(*writing.RowWriters[static_cast<std::size_t>(row)], row, line);
+        for (std::size_t row = 0; row < items; ++row)
+            put_cell(*writing.RowWriters[row], value_at(row), static_cast<int>(row), line);
     } else {
-        const TCellWriter& writer = *writing.RowWriters[static_cast<std::size_t>(line)];
-        for (int col = 0; col < ColCount(); ++col) put_cell(writer, line, col);
+        const TCellWriter& writer = *writing.RowWriters[l];
+        for (std::size_t col = 0; col < items; ++col) put_cell(writer, value_at(col), line, static_cast<int>(col));
     }
 }
 
@@ -860,12 +872,18 @@ void TMivoOptData::ReadLine(int index, std::string_view line, int line_number, c
         if (!cutter.Next(item, reading.ItemScratch)) return;
         SetText(at, -1, item);
         const TCellReader& reader = reading.ForRow(*this, at);
+        TValueStrings& cells = reading.LineCells;
+        cells.resize(0);
         for (std::size_t col = 0; cutter.Next(item, reading.ItemScratch); ++col) {
             // A further column gives every row an empty cell, this one too.
             if (col >= col_titles_.size()) AppendColumn("");
-            if (!reader.Read(item, reading.ValueScratch, value)) DataReadError(at, static_cast<int>(col), item);
-            grid_.AppendToLastLine(value);
+            if (!reader.Read(item, reading.ValueScratch, value)) {
+                grid_.AppendToLastLine(cells);
+                DataReadError(at, static_cast<int>(col), item);
+            }
+            cells.push_back(value);
         }
+        grid_.AppendToLastLine(cells);
         return;
     }
     // A line is an option: its title, then its cells appended down the
@@ -873,14 +891,20 @@ void TMivoOptData::ReadLine(int index, std::string_view line, int line_number, c
     AppendColumn("");
     if (!cutter.Next(item, reading.ItemScratch)) return;
     col_titles_.Set(col_titles_.size() - 1, item);
+    TValueStrings& cells = reading.LineCells;
+    cells.resize(0);
     for (std::size_t row = 0; cutter.Next(item, reading.ItemScratch); ++row) {
         // A further row comes with an empty cell in every column, this one
         // too.
         if (row >= row_titles_.size()) AppendRow("", nullptr);
         const TCellReader& reader = reading.ForRow(*this, static_cast<int>(row));
-        if (!reader.Read(item, reading.ValueScratch, value)) DataReadError(static_cast<int>(row), at, item);
-        grid_.AppendToLastLine(value);
+        if (!reader.Read(item, reading.ValueScratch, value)) {
+            grid_.AppendToLastLine(cells);
+            DataReadError(static_cast<int>(row), at, item);
+        }
+        cells.push_back(value);
     }
+    grid_.AppendToLastLine(cells);
 }
 
 void TMivoOptData::ReadText(std::string_view text, TMivoModel* model, bool csv, const std::string& file_name) {
