@@ -232,6 +232,46 @@ public:
             pool_ += piece;
         }
         start_[256] = static_cast<std::uint32_t>(pool_.size());
+        // The whole cell of every single value: delimiter, quotes and text.
+        for (int code = 0; code < 256; ++code) {
+            const auto byte = static_cast<unsigned char>(code);
+            const std::string_view value = byte == 0 ? std::string_view() : std::string_view(&kAllBytes[byte], 1);
+            char text[kCellRoom * 2];
+            char* at = text;
+            *at++ = csv ? ',' : '\t';
+            if (csv) *at++ = '"';
+            if (!IsAnyValue(value) && start_[byte + 1u] - start_[byte] > kCellRoom) {
+                single_fits_ = false;
+                continue;
+            }
+            Put(value, at);
+            if (csv) *at++ = '"';
+            const auto size = static_cast<std::size_t>(at - text);
+            if (size > kCellRoom) {
+                single_fits_ = false;
+                continue;
+            }
+            std::memcpy(single_[byte].data(), text, size);
+            single_size_[byte] = static_cast<unsigned char>(size);
+            single_unsafe_[byte] = Unwritable(value);
+        }
+    }
+
+    // Room every single-value cell may be written into at once.
+    static constexpr std::size_t kCellRoom = 16;
+
+    // Whether every single-value cell fits kCellRoom bytes.
+    bool SingleCellsFit() const { return single_fits_; }
+
+    // Writes the cell of a value string of one byte (0 for the empty
+    // string), delimiter first, at `out`, which has kCellRoom bytes of room,
+    // and advances it; false, writing nothing, when its text would hold a
+    // tab or a line break. Only where SingleCellsFit().
+    bool PutSingle(unsigned char byte, char*& out) const {
+        if (single_unsafe_[byte]) return false;
+        std::memcpy(out, single_[byte].data(), kCellRoom);
+        out += single_size_[byte];
+        return true;
     }
 
     // The most bytes Put writes for a value string of that size.
@@ -269,6 +309,11 @@ private:
     std::array<bool, 256> unsafe_{};
     bool any_unsafe_ = false;
     std::size_t longest_ = 0;
+    // The cells of single values (see PutSingle).
+    std::array<std::array<char, kCellRoom>, 256> single_{};
+    std::array<unsigned char, 256> single_size_{};
+    std::array<bool, 256> single_unsafe_{};
+    bool single_fits_ = true;
 };
 
 // Converters shared by the rows of one scale, made on first use.
@@ -811,12 +856,36 @@ void TMivoOptData::WriteLine(int line, TWriting& writing, TOutText& out) const {
         if (grid_line) return item < run.count ? cells.Get(run.first + item) : std::string_view();
         return format.Transpose ? grid_.Get(item, l) : grid_.Get(l, item);
     };
-    if (format.Transpose) {
-        for (std::size_t row = 0; row < items; ++row)
-            put_cell(*writing.RowWriters[row], value_at(row), static_cast<int>(row), line);
-    } else {
-        const TCellWriter& writer = *writing.RowWriters[l];
-        for (std::size_t col = 0; col < items; ++col) put_cell(writer, value_at(col), line, static_cast<int>(col));
+    const auto writer_of = [&](std::size_t item) -> const TCellWriter& {
+        return *writing.RowWriters[format.Transpose ? item : l];
+    };
+    const auto row_col = [&](std::size_t item) {
+        return format.Transpose ? std::pair{static_cast<int>(item), line} : std::pair{line, static_cast<int>(item)};
+    };
+    // A run of single values, the common case, is written cell by cell
+    // from tables of whole cells, a block of cells at a time.
+    std::span<const unsigned char> singles;
+    std::size_t item = 0;
+    if (grid_line && cells.SingleBytes(singles)) {
+        singles = singles.subspan(run.first, run.count);
+        constexpr std::size_t kBlock = 4096;
+        while (item < items) {
+            const std::size_t end = std::min(items, item + kBlock);
+            char* at = out.Room((end - item) * TCellWriter::kCellRoom);
+            for (; item < end; ++item) {
+                const TCellWriter& writer = writer_of(item);
+                if (!writer.SingleCellsFit()) break;
+                const unsigned char byte = item < singles.size() ? singles[item] : 0;
+                if (!writer.PutSingle(byte, at)) break;
+            }
+            out.End(at);
+            out.Spill();
+            if (item < end) break;  // the rest cell by cell, errors and all
+        }
+    }
+    for (; item < items; ++item) {
+        const auto [row, col] = row_col(item);
+        put_cell(writer_of(item), value_at(item), row, col);
     }
 }
 
