@@ -479,3 +479,78 @@ TEST(OptData, RaggedRowsAndRepeatedAttributes) {
     ASSERT_EQ(m.model.OptionCount(), 3);
     EXPECT_EQ(d.RowAttribute(2)->Values(), (std::vector<std::string>{"2", "0", "1"}));
 }
+
+// Long lines of single values, broken by sets, any values and undefined
+// cells, come out cell for cell in every format; a value name holding a
+// tab stops the writing at its cell, however far along the line.
+TEST(OptData, LongLinesAreWrittenCellForCell) {
+    CarModel m;
+    m.model.Settings.OptLevels = false;
+    m.model.Settings.OptDataAll = false;
+    constexpr int kOptions = 10000;
+    for (int i = 2; i < kOptions; ++i) m.model.AddOption("o" + std::to_string(i));
+    bool sets = false;  // a set anywhere makes every line go cell by cell
+    const auto price_value = [&sets](int i) -> std::string {
+        if (sets && i % 997 == 5) return "02";
+        if (i % 501 == 7) return "*";
+        if (i % 333 == 1) return "";
+        return std::string(1, static_cast<char>('0' + i % 3));
+    };
+    const char* const names[] = {"high", "medium", "low"};
+    for (const bool with_sets : {false, true})
+    for (const bool csv : {false, true}) {
+        for (const int data_type : {0, 1, 2}) {
+            for (const bool transpose : {false, true}) {
+                SCOPED_TRACE(std::to_string(with_sets) + std::to_string(csv) + std::to_string(data_type) +
+                             std::to_string(transpose));
+                sets = with_sets;
+                for (int i = 0; i < kOptions; ++i) m.price->SetOptValue(i, price_value(i));
+                m.model.Settings.OptDataType = data_type;
+                m.model.Settings.OptTranspose = transpose;
+                TMivoOptData d;
+                d.LoadFromModel(&m.model);
+                const std::string path = TempPath(csv ? "long.csv" : "long.tab");
+                csv ? d.ExportCsv(path) : d.ExportTab(path);
+                const std::string text = ReadFile(path);
+                const char delimiter = csv ? ',' : '\t';
+                const auto cell = [&](int i) {
+                    const std::string value = price_value(i);
+                    std::string out;
+                    if (value.empty() || value == "*") out = "*";
+                    for (const char code : value == "*" ? std::string() : value) {
+                        if (!out.empty()) out += ';';
+                        const int index = code - '0';
+                        out += data_type == 2 ? names[index] : std::to_string(index + data_type);
+                    }
+                    return csv ? "\"" + out + "\"" : out;
+                };
+                // Read back, the table runs the way its lines do, and gives
+                // the same text.
+                TMivoOptData again;
+                csv ? again.ImportCsv(path, &m.model) : again.ImportTab(path, &m.model);
+                const std::string path_again = TempPath(csv ? "again.csv" : "again.tab");
+                csv ? again.ExportCsv(path_again) : again.ExportTab(path_again);
+                EXPECT_EQ(ReadFile(path_again), text);
+                std::string price = csv ? "\"Price\"" : "Price";
+                for (int i = 0; i < kOptions; ++i) price += delimiter + cell(i);
+                if (!transpose) {
+                    EXPECT_NE(text.find("\n" + price + "\n"), std::string::npos);
+                    continue;
+                }
+                for (const int i : {0, 5, 7, 1000, 9999}) {
+                    const std::string title = csv ? "\"" + m.model.OptionName(i) + "\"" : m.model.OptionName(i);
+                    EXPECT_NE(text.find("\n" + title + delimiter + cell(i) + delimiter), std::string::npos) << i;
+                }
+            }
+        }
+    }
+    // A name with a tab, used at one cell deep in the line.
+    m.model.Settings.OptDataType = 2;
+    m.model.Settings.OptTranspose = false;
+    static_cast<TMivoDiscreteScale*>(m.price->Scale())->SetValueName(1, "me\tdium");
+    for (int i = 0; i < kOptions; ++i) m.price->SetOptValue(i, i == 7777 ? "1" : "0");
+    TMivoOptData d;
+    d.LoadFromModel(&m.model);
+    EXPECT_EQ(DataReadError([&] { d.ExportTab(TempPath("tab.tab")); }),
+              "Option data cannot be written: the text \"me\tdium\" holds a tab or a line break");
+}
