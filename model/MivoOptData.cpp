@@ -866,8 +866,13 @@ void TMivoOptData::WriteLine(int line, TWriting& writing, TOutText& out) const {
     // from tables of whole cells, a block of cells at a time.
     std::span<const unsigned char> singles;
     std::size_t item = 0;
-    if (grid_line && cells.SingleBytes(singles)) {
-        singles = singles.subspan(run.first, run.count);
+    if (cells.SingleBytes(singles)) {
+        // The byte of an item: along the run, or across the lines.
+        const auto single_at = [&](std::size_t i) -> unsigned char {
+            if (grid_line) return i < run.count ? singles[run.first + i] : 0;
+            const TCellGrid::TLineCells across = grid_.LineCells(i);
+            return l < across.count ? singles[across.first + l] : 0;
+        };
         constexpr std::size_t kBlock = 4096;
         while (item < items) {
             const std::size_t end = std::min(items, item + kBlock);
@@ -875,8 +880,7 @@ void TMivoOptData::WriteLine(int line, TWriting& writing, TOutText& out) const {
             for (; item < end; ++item) {
                 const TCellWriter& writer = writer_of(item);
                 if (!writer.SingleCellsFit()) break;
-                const unsigned char byte = item < singles.size() ? singles[item] : 0;
-                if (!writer.PutSingle(byte, at)) break;
+                if (!writer.PutSingle(single_at(item), at)) break;
             }
             out.End(at);
             out.Spill();

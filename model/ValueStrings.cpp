@@ -98,6 +98,15 @@ TValueStrings::TValueStrings(const std::vector<std::string>& values) {
     for (const std::string& value : values) push_back(value);
 }
 
+TValueStrings TValueStrings::FromSingleBytes(TLargeVector<unsigned char>&& bytes) {
+    TValueStrings list;
+    if (bytes.empty()) return list;
+    if (std::memchr(bytes.data(), kAside, bytes.size())) throw ERangeError();
+    list.data_ = std::make_shared<Storage>();
+    list.data_->bytes = std::move(bytes);
+    return list;
+}
+
 std::vector<std::string> TValueStrings::ToVector() const {
     std::vector<std::string> out;
     out.reserve(size());

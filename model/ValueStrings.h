@@ -138,6 +138,10 @@ public:
     // kept one byte an entry): `bytes` is set to one byte per entry, 0 for
     // the empty string, valid until the list changes. False, and `bytes`
     // left alone, for any other list: read that one entry by entry.
+    // The list SingleBytes would give these bytes for, taking them over
+    // without a copy; a byte 1 (no entry of such a list) raises
+    // ERangeError.
+    static TValueStrings FromSingleBytes(TLargeVector<unsigned char>&& bytes);
     bool SingleBytes(std::span<const unsigned char>& bytes) const {
         if (!data_) {
             bytes = {};

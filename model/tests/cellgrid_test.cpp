@@ -44,8 +44,10 @@ void ExpectSame(const TCellGrid& grid, const TTable& table, std::size_t cols, in
 // directions: lines filled in order and left ragged, rows and columns
 // added, cells set anywhere (so that lines move to the end of the list and
 // the list is packed again once most of it is left behind).
-void BehaveLikeATable(bool by_columns, unsigned seed) {
-    const std::vector<std::string> texts = {"", "*", "0", "1", "2", "01", "0123", std::string(30, 'x')};
+void BehaveLikeATable(bool by_columns, unsigned seed, bool singles_only = false) {
+    std::vector<std::string> texts = {"", "*", "0", "1", "2", "01", "0123", std::string(30, 'x')};
+    // Single values only: the list of cells stays one byte a cell.
+    if (singles_only) texts.resize(5);
     std::mt19937 rng(seed);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
     TCellGrid grid(by_columns);
@@ -129,6 +131,10 @@ void BehaveLikeATable(bool by_columns, unsigned seed) {
 
 TEST(CellGrid, BehavesLikeATableByRows) { BehaveLikeATable(false, 3); }
 TEST(CellGrid, BehavesLikeATableByColumns) { BehaveLikeATable(true, 5); }
+TEST(CellGrid, BehavesLikeATableOfSingleValues) {
+    BehaveLikeATable(false, 7, true);
+    BehaveLikeATable(true, 9, true);
+}
 
 TEST(CellGrid, RangeErrors) {
     for (const bool by_columns : {false, true}) {
