@@ -146,7 +146,20 @@ public:
             if (size_ > kLinearNames)
                 for (int i = size_ - 1; i >= 0; --i) index_of_name_[names_[static_cast<std::size_t>(i)]] = i;
         }
+        // The value of every item of one character, where it is one byte.
+        std::string scratch;
+        std::string_view value;
+        for (int b = 0; b < 256; ++b) {
+            const std::string_view item(&kAllBytes[static_cast<std::size_t>(b)], 1);
+            if (Read(item, scratch, value) && value.size() == 1 && static_cast<unsigned char>(value[0]) > 1)
+                single_[static_cast<std::size_t>(b)] = value[0];
+        }
     }
+
+    // The value of an item of one character as its one byte, read by
+    // table; 0 where the item is no value or its value is no single byte
+    // (Read says which).
+    char Single(char c) const { return single_[static_cast<unsigned char>(c)]; }
     TCellReader(const TCellReader&) = delete;
     TCellReader& operator=(const TCellReader&) = delete;
 
@@ -214,6 +227,7 @@ private:
     std::vector<std::string> names_;
     // The first value of each name (for large scales).
     std::unordered_map<std::string_view, int> index_of_name_;
+    std::array<char, 256> single_{};
 };
 
 // Writes value strings as cell texts for the rows that share one scale (or
@@ -947,7 +961,24 @@ void TMivoOptData::ReadLine(int index, std::string_view line, int line_number, c
         const TCellReader& reader = reading.ForRow(*this, at);
         TValueStrings& cells = reading.LineCells;
         cells.resize(0);
-        for (std::size_t col = 0; cutter.Next(item, reading.ItemScratch); ++col) {
+        std::size_t col = 0;
+        if (!reading.Csv) {
+            // Items of one character between tabs, the common case, are
+            // read by table up to the first other item; the cutter takes
+            // on from there.
+            const char* const text = line.data();
+            const std::size_t n = line.size();
+            std::size_t pos = item.size() + 1;  // past the title and its tab
+            while (pos < n && col < col_titles_.size() && text[pos] != '\t' && (pos + 1 == n || text[pos + 1] == '\t')) {
+                const char code = reader.Single(text[pos]);
+                if (code == 0) break;
+                cells.push_back(std::string_view(&code, 1));
+                pos += 2;
+                ++col;
+            }
+            cutter = TItemCutter(line.substr(std::min(pos, n)), '\t');
+        }
+        for (; cutter.Next(item, reading.ItemScratch); ++col) {
             // A further column gives every row an empty cell, this one too.
             if (col >= col_titles_.size()) AppendColumn("");
             if (!reader.Read(item, reading.ValueScratch, value)) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "model/MivoModel.h"
 #include "model/MivoOptData.h"
 #include "model/SafeFile.h"
+#include "model/Utils.h"
 
 using namespace mivo;
 
@@ -553,4 +555,38 @@ TEST(OptData, LongLinesAreWrittenCellForCell) {
     d.LoadFromModel(&m.model);
     EXPECT_EQ(DataReadError([&] { d.ExportTab(TempPath("tab.tab")); }),
               "Option data cannot be written: the text \"me\tdium\" holds a tab or a line break");
+}
+
+// Lines of items of one character, read by table up to the first other
+// item, give what the same items give comma-separated (read item by item):
+// the same cells, the same errors.
+TEST(OptData, ShortItemsBetweenTabsReadAsAnyItems) {
+    const std::vector<std::string> rows = {
+        "Price\t1\t2",        "Price\t1\t",          "Price\t",        "Price",           "Price\t\t2",
+        "Price\t1\t\t",       "Price\t*\t3",         "Price\t12\t1",   "Price\t1\t2;3",   "Price\t1\t9",
+        "Price\t4\t1",        "Price\t0\t1",         "Price\tx\t1",    "Price\t1\t2\t3",  "Price\t1\t2\t3\t1",
+        "Price\t1;3\t2\t2",  std::string("Price\t1\t\0", 10),
+    };
+    for (const int data_type : {0, 1, 2}) {
+        for (std::string row : rows) {
+            SCOPED_TRACE(std::to_string(data_type) + ": " + row);
+            if (data_type == 2) row = ReplaceStr(ReplaceStr(ReplaceStr(row, "1", "high"), "2", "medium"), "3", "low");
+            std::string tab = "\tA\tB\n" + row + "\n", csv = tab;
+            std::replace(csv.begin(), csv.end(), '\t', ',');
+            CarModel m;
+            m.model.Settings.OptLevels = false;
+            m.model.Settings.OptDataType = data_type;
+            const std::string tab_path = TempPath("items.tab"), csv_path = TempPath("items.csv");
+            WriteText(tab_path, tab);
+            WriteText(csv_path, csv);
+            TMivoOptData by_tabs, by_commas;
+            const std::string tab_error = DataReadError([&] { by_tabs.ImportTab(tab_path, &m.model); });
+            const std::string csv_error = DataReadError([&] { by_commas.ImportCsv(csv_path, &m.model); });
+            EXPECT_EQ(tab_error, csv_error);
+            ASSERT_EQ(by_tabs.RowCount(), by_commas.RowCount());
+            ASSERT_EQ(by_tabs.ColCount(), by_commas.ColCount());
+            for (int r = 0; r < by_tabs.RowCount(); ++r)
+                for (int c = 0; c < by_tabs.ColCount(); ++c) EXPECT_EQ(by_tabs.Cell(r, c), by_commas.Cell(r, c)) << r << "," << c;
+        }
+    }
 }
