@@ -1,7 +1,8 @@
 // Compact rules for the function report: one search per output value over
-// tables of about the model window's largest size (1000 rules). Without
-// remembering explored boxes these searches grow exponentially with the
-// number of inputs and values.
+// tables of about the model window's largest size (1000 rules), and over
+// the largest table a model holds: 20 two-valued inputs (2^20 rules),
+// "yes" when input 1 or input 2 is, whose three boxes a search that grows
+// box by box never finishes.
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -54,9 +55,32 @@ void Run(int inputs, int size, int outputs, bool wide) {
                 f->RuleCount(), outputs, wide ? ", intervals" : "          ", boxes, Seconds(start));
 }
 
+// 20 two-valued inputs, "yes" when input 1 or input 2 is "yes".
+void RunEitherOfTwo() {
+    mivo::TMivoAttribute top("top");
+    top.SetScale(MakeScale(2));
+    for (int k = 0; k < 20; ++k) {
+        auto input = std::make_unique<mivo::TMivoAttribute>("in" + std::to_string(k));
+        input->SetScale(MakeScale(2));
+        top.AddInput(std::move(input));
+    }
+    mivo::TMivoFunction* f = top.CreateFunction();
+    for (int r = 0; r < f->RuleCount(); ++r) {
+        f->SetRuleValue(r, f->ArgValue(0, r) == 1 || f->ArgValue(1, r) == 1 ? 1 : 0);
+        f->SetRuleEntered(r, true);
+    }
+    const mivo::TMivoSettings settings;
+    const auto start = Clock::now();
+    std::size_t boxes = 0;
+    for (int v = 0; v < 2; ++v) boxes += mivo::CompactRules(*f, v, settings).size();
+    std::printf("20 inputs x  2 values (%d rules), yes when input 1 or 2 is: %zu boxes in %.3fs\n", f->RuleCount(),
+                boxes, Seconds(start));
+}
+
 }  // namespace
 
 int main() {
+    RunEitherOfTwo();
     for (bool wide : {false, true}) {
         Run(3, 10, 5, wide);
         Run(4, 6, 5, wide);
