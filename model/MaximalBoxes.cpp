@@ -102,28 +102,31 @@ void TMaximalBoxes::FindNearestOutside(std::int64_t cell) {
     outside_.clear();
     lastStep_.clear();
 
-    // A cell of the walk with the number of axes on which it differs from
-    // the origin (the count of its neighbours towards the origin).
-    struct TWalked {
-        std::int64_t Cell;
-        int Apart;
-    };
-    std::vector<TWalked> walk{{cell, 0}};
-    std::vector<int> at(n);
-    auto reach = [&](std::int64_t next, int apart) {
+    // Each cell walked differs from the origin on `Apart` axes: it has that
+    // many neighbours towards the origin.
+    walk_.assign(1, {cell, 0});
+    coordinates_.assign(origin_.begin(), origin_.end());
+    auto reach = [&](std::size_t from, std::size_t axis, int step, int apart) {
+        const std::int64_t next = walk_[from].Cell + step * grid_.Stride(axis);
         std::uint8_t& count = reached_[static_cast<std::size_t>(next)];
         if (count == 0) touched_.push_back(next);
         if (++count < apart) return;
-        if (inside_[static_cast<std::size_t>(next)]) walk.push_back({next, apart});
-        else RecordOutside(next);
+        if (!inside_[static_cast<std::size_t>(next)]) {
+            RecordOutside(next);
+            return;
+        }
+        walk_.push_back({next, apart});
+        const std::size_t base = coordinates_.size();
+        coordinates_.insert(coordinates_.end(), coordinates_.begin() + static_cast<std::ptrdiff_t>(from * n),
+                            coordinates_.begin() + static_cast<std::ptrdiff_t>((from + 1) * n));
+        coordinates_[base + axis] += step;
     };
-    for (std::size_t w = 0; w < walk.size(); ++w) {
-        const TWalked here = walk[w];
+    for (std::size_t w = 0; w < walk_.size(); ++w) {
         for (std::size_t k = 0; k < n; ++k) {
-            const int c = grid_.Coordinate(here.Cell, k);
-            const int apart = here.Apart + (c == origin_[k] ? 1 : 0);
-            if (c >= origin_[k] && c + 1 < grid_.Size(k)) reach(here.Cell + grid_.Stride(k), apart);
-            if (c <= origin_[k] && c > 0) reach(here.Cell - grid_.Stride(k), apart);
+            const int c = coordinates_[w * n + k];
+            const int apart = walk_[w].Apart + (c == origin_[k] ? 1 : 0);
+            if (c >= origin_[k] && c + 1 < grid_.Size(k)) reach(w, k, 1, apart);
+            if (c <= origin_[k] && c > 0) reach(w, k, -1, apart);
         }
     }
     for (std::int64_t t : touched_) reached_[static_cast<std::size_t>(t)] = 0;

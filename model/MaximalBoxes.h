@@ -95,6 +95,14 @@ private:
     // their bounding box with it (reset after every search).
     std::vector<std::uint8_t> reached_;
     std::vector<std::int64_t> touched_;
+    // The walk: its cells with the number of axes on which each differs
+    // from the given cell, and their coordinates (Axes() per cell).
+    struct TWalked {
+        std::int64_t Cell;
+        int Apart;
+    };
+    std::vector<TWalked> walk_;
+    std::vector<int> coordinates_;
 
     // The current search: the cell, its directions, and the nearest cells
     // outside as step counts per direction (Directions() bytes each), with
