@@ -86,7 +86,7 @@ std::vector<int> SeedsInTextOrder(const TMivoFunction& funct, int v, bool entere
     std::vector<int> seeds;
     for (int r = 0; r < funct.RuleCount(); ++r)
         if (IsSeed(funct, r, v, enteredOnly)) seeds.push_back(r);
-    if (std::all_of(sizes.begin(), sizes.end(), [](int size) { return ValueChar(size - 1) < 'A'; })) return seeds;
+    if (std::all_of(sizes.begin(), sizes.end(), [](int size) { return size - 1 < 'A' - '0'; })) return seeds;
     std::vector<std::pair<std::string, int>> keyed;
     keyed.reserve(seeds.size());
     for (int r : seeds) keyed.emplace_back(FoldCase(InputPart(funct, r)), r);

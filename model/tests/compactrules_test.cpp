@@ -154,6 +154,10 @@ TEST(CompactRules, HandCases) {
         {{{3}, {2}}, {"00", "01", "10", "11", "20", "21"}, {"0021"}},
         // An L shape over 3 x 3: two maximal boxes through the corner.
         {{{3}, {3}}, {"00", "01", "02", "10", "20"}, {"0020", "0002"}},
+        // Value bytes "A" (value 17) and "[" (value 43): in text order,
+        // letter case ignored, "[" comes before "a".
+        {{{60}}, {"A", "["}, {"[[", "AA"}},
+        {{{100}}, {"A", "["}, {"[[", "AA"}},
     };
     for (const Case& c : cases) {
         TTable t(c.inputs, {3});
@@ -252,7 +256,8 @@ TEST(CompactRules, RandomTablesMatchThePlainSearchAndCoverExactly) {
 // Random tables of up to 8 inputs: the boxes and their order are the
 // literal search's. Some tables are noise (many small boxes), some a
 // monotone rule with a few rules changed (few large boxes that overlap),
-// some carry an input of 20 or 60 values (value bytes that are letters).
+// some carry an input of 20, 60 or 100 values (value bytes that are
+// letters, or above 127).
 TEST(CompactRules, RandomTablesOfUpToEightInputsListTheLiteralSearchsBoxesInItsOrder) {
     std::mt19937 random(20261213);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -267,7 +272,9 @@ TEST(CompactRules, RandomTablesOfUpToEightInputsListTheLiteralSearchsBoxesInItsO
             rules *= inputs[k].Size;
         }
         if (round % 8 == 7 && rules <= 32) {
-            inputs[0].Size = pick(0, 1) != 0 ? 20 : 60;
+            // 100 values reach the value bytes above 127.
+            const int sizes[] = {20, 60, 100};
+            inputs[0].Size = sizes[pick(0, rules <= 8 ? 2 : 1)];
             rules = rules / 2 * inputs[0].Size;
         }
         const int m = pick(2, 4);
