@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QComboBox>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -267,6 +268,9 @@ void TPreviewForm::FormatProgress(int linesDone, int totalLines) {
     // A formatting before the window is shown shows it once it runs long.
     if (formatClock_.isValid() && !isVisible() && formatClock_.elapsed() >= progressDelayMs_) {
         showingProgress_ = true;
+        // The pointer over the window is an arrow, for Cancel, whatever
+        // hourglass the command shows.
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
         show();
         progressMode_ = pmIdle;
     }
@@ -284,7 +288,10 @@ bool TPreviewForm::FormatShowingProgress(std::unique_ptr<TReport> report) {
     formatClock_.start();
     TGuardedOnExit ended([this] {
         formatClock_.invalidate();
-        if (showingProgress_) hide();
+        if (showingProgress_) {
+            hide();
+            QGuiApplication::restoreOverrideCursor();
+        }
         showingProgress_ = false;
         UpdateStatus();
     });

@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -523,6 +525,9 @@ TEST_F(TViewerTest, ALongFormattingShowsItsProgressInTheWindowAndThenTheReport) 
         EXPECT_FALSE(form.ProgressMsg().isHidden());
         EXPECT_EQ(form.ProgressPanel().text(), "Formatting");
         EXPECT_LE(form.ProgressBar().value(), form.ProgressBar().maximum());
+        // An arrow over the window, for Cancel, above the command's hourglass.
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
     };
     prompts.ExpectExec([&](QDialog&) {
         EXPECT_FALSE(form.isVisible());  // hidden again before it is shown modally
@@ -532,6 +537,7 @@ TEST_F(TViewerTest, ALongFormattingShowsItsProgressInTheWindowAndThenTheReport) 
     });
     viewer.ShowReport(PagedReport(4, "Long", 0, 30));
     EXPECT_GT(shown, 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(form.Preview().ReportCount(), 0);
 }
 
