@@ -102,6 +102,24 @@ void TMaximalBoxes::FindNearestOutside(std::int64_t cell) {
     outside_.clear();
     lastStep_.clear();
 
+    // Along each axis from the origin the set runs from `lowest` to
+    // `highest`; no cell beyond holds its bounding box with the origin, and
+    // of the cells beyond only the one next to the run on the axis itself
+    // is a nearest one outside. The walk stays within the runs.
+    lowest_.assign(n, 0);
+    highest_.assign(n, 0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::int64_t stride = grid_.Stride(k);
+        int c = origin_[k];
+        while (c + 1 < grid_.Size(k) && inside_[static_cast<std::size_t>(cell + (c + 1 - origin_[k]) * stride)]) ++c;
+        highest_[k] = c;
+        if (c + 1 < grid_.Size(k)) RecordOutside(cell + (c + 1 - origin_[k]) * stride);
+        c = origin_[k];
+        while (c > 0 && inside_[static_cast<std::size_t>(cell - (origin_[k] - c + 1) * stride)]) --c;
+        lowest_[k] = c;
+        if (c > 0) RecordOutside(cell - (origin_[k] - c + 1) * stride);
+    }
+
     // Each cell walked differs from the origin on `Apart` axes: it has that
     // many neighbours towards the origin.
     walk_.assign(1, {cell, 0});
@@ -121,12 +139,16 @@ void TMaximalBoxes::FindNearestOutside(std::int64_t cell) {
                             coordinates_.begin() + static_cast<std::ptrdiff_t>((from + 1) * n));
         coordinates_[base + axis] += step;
     };
+    // Only the axes along which the set runs from the origin.
+    movable_.clear();
+    for (std::size_t k = 0; k < n; ++k)
+        if (lowest_[k] < highest_[k]) movable_.push_back(k);
     for (std::size_t w = 0; w < walk_.size(); ++w) {
-        for (std::size_t k = 0; k < n; ++k) {
+        for (std::size_t k : movable_) {
             const int c = coordinates_[w * n + k];
             const int apart = walk_[w].Apart + (c == origin_[k] ? 1 : 0);
-            if (c >= origin_[k] && c + 1 < grid_.Size(k)) reach(w, k, 1, apart);
-            if (c <= origin_[k] && c > 0) reach(w, k, -1, apart);
+            if (c >= origin_[k] && c < highest_[k]) reach(w, k, 1, apart);
+            if (c <= origin_[k] && c > lowest_[k]) reach(w, k, -1, apart);
         }
     }
     for (std::int64_t t : touched_) reached_[static_cast<std::size_t>(t)] = 0;

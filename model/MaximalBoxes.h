@@ -103,6 +103,10 @@ private:
     };
     std::vector<TWalked> walk_;
     std::vector<int> coordinates_;
+    // Per axis, how far the set runs from the given cell down and up.
+    std::vector<int> lowest_;
+    std::vector<int> highest_;
+    std::vector<std::size_t> movable_;
 
     // The current search: the cell, its directions, and the nearest cells
     // outside as step counts per direction (Directions() bytes each), with
