@@ -21,11 +21,11 @@
 // order in which the search first reaches its boxes.
 //
 // That order is known without walking the boxes between a seed and its
-// maximal boxes (3^18 of them for one seed of a table of 20 two-valued
-// inputs): the maximal boxes through a seed come in descending order of
-// hi(0), ..., hi(n-1), then ascending order of lo(0), ..., lo(n-1)
-// (MaximalBoxes.h), so a complete table is searched seed by seed through
-// its nearest rules lacking v. A table that is not the complete grid of
+// maximal boxes (2^18 of them between the first seed of a table of 20
+// two-valued inputs and its box when two inputs decide): the maximal boxes
+// through a seed come in descending order of hi(0), ..., hi(n-1), then
+// ascending order of lo(0), ..., lo(n-1) (MaximalBoxes.h), so a complete
+// table is searched seed by seed through its nearest rules lacking v. A table that is not the complete grid of
 // its inputs (rules missing or repeated) is grown box by box, each box
 // explored once.
 #pragma once

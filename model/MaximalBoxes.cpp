@@ -64,6 +64,8 @@ void TBoxGrid::ForEachCell(const std::vector<int>& lo, const std::vector<int>& h
 TMaximalBoxes::TMaximalBoxes(const TBoxGrid& grid, const std::vector<bool>& inside)
     : grid_(grid), inside_(inside), reached_(static_cast<std::size_t>(grid.CellCount()), 0) {
     MIVO_ASSERT(inside.size() == reached_.size(), "set and grid differ");
+    for (std::size_t k = 0; k < grid.Axes(); ++k)
+        MIVO_ASSERT(grid.Size(k) <= 256, "grid axis too long for byte steps");
 }
 
 void TMaximalBoxes::Through(std::int64_t cell, const std::function<void(const TCellBox&)>& found) {

@@ -68,7 +68,7 @@ struct TCellBox {
 class TMaximalBoxes {
 public:
     // The set is `inside` (one flag per cell of the grid); both must
-    // outlive the search.
+    // outlive the search. Every axis has at most 256 cells.
     TMaximalBoxes(const TBoxGrid& grid, const std::vector<bool>& inside);
 
     // Calls `found` with every maximal box that contains `cell` (which
@@ -103,14 +103,15 @@ private:
     };
     std::vector<TWalked> walk_;
     std::vector<int> coordinates_;
-    // Per axis, how far the set runs from the given cell down and up.
+    // Per axis, how far the set runs from the given cell down and up, and
+    // the axes along which it runs at all.
     std::vector<int> lowest_;
     std::vector<int> highest_;
     std::vector<std::size_t> movable_;
 
     // The current search: the cell, its directions, and the nearest cells
-    // outside as step counts per direction (Directions() bytes each), with
-    // the last direction in which each one has a step.
+    // outside as step counts (one byte per direction each), with the last
+    // direction in which each one has a step.
     std::vector<int> origin_;
     std::vector<TDirection> directions_;
     std::vector<std::uint8_t> outside_;
