@@ -36,7 +36,9 @@ bool Inside(const std::string& inputs, const std::string& lo, const std::string&
     return true;
 }
 
-bool Allows(const TMivoFunction& funct, int rule, int v) { return funct.RuleLow(rule) <= v && v <= funct.RuleHigh(rule); }
+bool Allows(const TMivoFunction& funct, int rule, int v) {
+    return funct.RuleLow(rule) <= v && v <= funct.RuleHigh(rule);
+}
 
 bool IsSeed(const TMivoFunction& funct, int rule, int v, bool enteredOnly) {
     return Allows(funct, rule, v) && (!enteredOnly || funct.RuleEntered(rule));
@@ -101,7 +103,8 @@ std::vector<int> SeedsInTextOrder(const TMivoFunction& funct, int v, bool entere
 // The search on a complete table: from each seed not yet covered, its
 // maximal boxes in the order the depth-first growth reaches them (those
 // listed already left out); a box listed covers every seed inside it.
-std::vector<std::string> GridSearch(const TMivoFunction& funct, int v, bool enteredOnly, const std::vector<int>& sizes) {
+std::vector<std::string> GridSearch(const TMivoFunction& funct, int v, bool enteredOnly,
+                                    const std::vector<int>& sizes) {
     const TBoxGrid grid(sizes);
     std::vector<bool> allowed(static_cast<std::size_t>(grid.CellCount()));
     for (int r = 0; r < funct.RuleCount(); ++r) allowed[static_cast<std::size_t>(r)] = Allows(funct, r, v);
@@ -116,7 +119,8 @@ std::vector<std::string> GridSearch(const TMivoFunction& funct, int v, bool ente
             std::string entry = BoxEntry(box);
             if (!listed.insert(entry).second) return;
             result.push_back(std::move(entry));
-            grid.ForEachCell(box.Lo, box.Hi, [&](std::int64_t cell) { covered[static_cast<std::size_t>(cell)] = true; });
+            grid.ForEachCell(box.Lo, box.Hi,
+                             [&](std::int64_t cell) { covered[static_cast<std::size_t>(cell)] = true; });
         });
     }
     return result;
