@@ -137,9 +137,10 @@ void TMaximalBoxes::FindNearestOutside(std::int64_t cell) {
         }
         walk_.push_back({next, apart});
         const std::size_t base = coordinates_.size();
-        coordinates_.insert(coordinates_.end(), coordinates_.begin() + static_cast<std::ptrdiff_t>(from * n),
-                            coordinates_.begin() + static_cast<std::ptrdiff_t>((from + 1) * n));
-        coordinates_[base + axis] += step;
+        coordinates_.resize(base + n);
+        std::copy_n(coordinates_.begin() + static_cast<std::ptrdiff_t>(from * n), n,
+                    coordinates_.begin() + static_cast<std::ptrdiff_t>(base));
+        coordinates_[base + axis] = static_cast<std::uint8_t>(coordinates_[base + axis] + step);
     };
     // Only the axes along which the set runs from the origin.
     movable_.clear();

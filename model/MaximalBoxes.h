@@ -102,7 +102,7 @@ private:
         int Apart;
     };
     std::vector<TWalked> walk_;
-    std::vector<int> coordinates_;
+    std::vector<std::uint8_t> coordinates_;
     // Per axis, how far the set runs from the given cell down and up, and
     // the axes along which it runs at all.
     std::vector<int> lowest_;
