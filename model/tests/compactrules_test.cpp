@@ -84,7 +84,7 @@ Strings PlainSearch(const TMivoFunction& f, int v, bool enteredOnly) {
     return result;
 }
 
-// The search as specified, with the one liberty it allows: a box explored
+// The search as described, with the one liberty it allows: a box explored
 // once is not explored again. Seeds in a sorted string list (its own text
 // order, letter case ignored), so that inputs of 18 values and more, whose
 // value bytes include letters, come in that order too.
