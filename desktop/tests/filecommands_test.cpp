@@ -677,7 +677,8 @@ TEST(FileCommands, SaveAndExportGoWhereTheUserPoints) {
         TWindow w;
         w.Load(RichModel());
         w.Prompts.ExpectSaveFile(TFileAnswer{path, 1});
-        if (std::filesystem::exists(path)) w.Prompts.ExpectMessage(TMsgAnswer::Yes);  // replace it?
+        std::error_code error;
+        if (std::filesystem::exists(path, error)) w.Prompts.ExpectMessage(TMsgAnswer::Yes);  // replace it?
         try {
             w.Files.ExportOptions();
         } catch (const std::exception& e) {
@@ -691,8 +692,7 @@ TEST(FileCommands, SaveAndExportGoWhereTheUserPoints) {
         ASSERT_EQ(command(folder / (std::string("expected.") + name)).Code, 0);
         const std::string expected = ReadFileText(folder / (std::string("expected.") + name));
         ASSERT_FALSE(expected.empty());
-        mivo::testing::ExpectEveryTarget(folder / name, command, expected,
-                                         [](const std::string& path) { return Format(SFileReadOnly, path); });
+        mivo::testing::ExpectEveryTarget(folder / name, command, expected, mivo::testing::AsRaised);
     }
 }
 

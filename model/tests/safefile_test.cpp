@@ -182,7 +182,7 @@ TEST_F(SafeFileTest, WritesToEveryKindOfTarget) {
                 return mivo::testing::TWriterResult{e.what(), 1};
             }
         },
-        "new text\n", [](const std::string& path) { return Format(SFileReadOnly, path); });
+        "new text\n", mivo::testing::AsRaised);
 }
 
 // A pipe whose reader went away: the write fails with the reason, and the
