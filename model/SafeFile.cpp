@@ -463,13 +463,26 @@ void TSafeFileWriter::OpenInPlace() {
 }
 
 // Copies the target's contents aside, beside it where its folder may be
-// written, else into the temporary folder; only the user may read the copy.
+// written, else into the temporary folder (or /tmp, where the temporary
+// folder is not the user's to write); only the user may read the copy.
 void TSafeFileWriter::KeepOldContents() {
-    const int in = ::open(target_.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (in < 0) Fail("Cannot read file", errno);
+    std::vector<std::string> folders;
+    if (IsWritableFolder(FolderOf(target_))) folders.push_back(FolderOf(target_));
     std::error_code error;
-    const std::string folder =
-        IsWritableFolder(FolderOf(target_)) ? FolderOf(target_) : std::filesystem::temp_directory_path(error).string();
+    const std::string temp = std::filesystem::temp_directory_path(error).string();
+    if (!error) folders.push_back(temp);
+    if (temp != "/tmp") folders.push_back("/tmp");
+    int failure = EACCES;
+    for (const std::string& folder : folders) {
+        failure = CopyOldContentsInto(folder);
+        if (failure == 0) return;
+    }
+    Fail("Cannot keep the old contents of file", failure);
+}
+
+// Copies the target's contents into a new hidden file in `folder` and
+// keeps its name. Returns 0 or the error number (nothing is left then).
+int TSafeFileWriter::CopyOldContentsInto(const std::string& folder) {
     std::mt19937_64 random = RandomNames();
     std::string copy;
     int out = -1;
@@ -478,20 +491,18 @@ void TSafeFileWriter::KeepOldContents() {
         out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (out < 0 && errno != EEXIST) break;
     }
-    if (out < 0) {
-        const int failure = errno;
-        ::close(in);
-        Fail("Cannot create file", failure);
-    }
-    int failure = CopyContents(in, out);
-    ::close(in);
+    if (out < 0) return errno;
+    const int in = ::open(target_.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    int failure = in < 0 ? errno : CopyContents(in, out);
+    if (in >= 0) ::close(in);
     if (failure == 0 && ::fsync(out) != 0) failure = errno;
     if (::close(out) != 0 && failure == 0) failure = errno;
     if (failure != 0) {
         ::unlink(copy.c_str());
-        Fail("Cannot write file", failure);
+        return failure;
     }
     backup_path_ = copy;
+    return 0;
 }
 
 // Writes the copy of the old contents back into the target. True when the

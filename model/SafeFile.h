@@ -34,9 +34,9 @@
 //    hard links, it belongs to another user, its folder may not be
 //    written, its attributes cannot be copied), the file is written in
 //    place instead: its old contents are first copied aside (beside it, or
-//    into the temporary folder when its folder may not be written), put
-//    back if the write fails, and the copy is removed once the write is
-//    complete.
+//    into the temporary folder, or /tmp, when its folder may not be
+//    written), put back if the write fails, and the copy is removed once
+//    the write is complete.
 //
 // On any failure no temporary file stays, the target keeps its old
 // contents, and `EFileError` names the file and the operating system's
@@ -158,6 +158,7 @@ private:
     void DropNewFile() noexcept;
     void OpenInPlace();
     void KeepOldContents();
+    int CopyOldContentsInto(const std::string& folder);
     bool PutBackOldContents() noexcept;
     void LinkIntoPlace();
     void Flush();
