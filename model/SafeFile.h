@@ -40,7 +40,9 @@
 //
 // On any failure no temporary file stays, the target keeps its old
 // contents, and `EFileError` names the file and the operating system's
-// reason. A writer that is dropped before Commit has already sent what was
+// reason (should the old contents of a file written in place fail to go
+// back, their copy stays and the message says where, SFileBackupKept). A
+// writer that is dropped before Commit has already sent what was
 // written to a descriptor, pipe or device; a file is left as it was.
 #pragma once
 
