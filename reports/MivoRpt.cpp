@@ -278,6 +278,8 @@ void AddRuleTable(TReportContext& ctx, TRptChunkedSection& section, const std::s
         row->NewCell()->AddText(" ");
         row->EndLiner();
         table.VerticalSpace(0.1f);
+        // The weights go on every page with the input names.
+        table.HeadingRows = table.Count();
     }
 
     if (funct == nullptr) {
