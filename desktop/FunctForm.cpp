@@ -19,6 +19,7 @@
 #include "desktop/FncEntForm.h"
 #include "desktop/FncGrid.h"
 #include "desktop/FunctTableModel.h"
+#include "desktop/Mnemonics.h"
 #include "desktop/TextContrast.h"
 #include "desktop/WeightForm.h"
 #include "model/Clipboard.h"
@@ -262,6 +263,8 @@ void TFunctForm::FillEditMenu() {
         connect(item, &QAction::triggered, this, [this, v] { Guarded([&] { ValueItemClick(v); }); });
         value_items_.push_back(item);
     }
+    // Scales of ten values or more would give two items one digit.
+    AssignMenuLetters(*edit_menu_);
 }
 
 void TFunctForm::FillGrid() {

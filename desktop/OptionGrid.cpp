@@ -18,6 +18,7 @@
 #include <QPalette>
 #include <QHeaderView>
 
+#include "desktop/Mnemonics.h"
 #include "desktop/TextContrast.h"
 #include "model/MivoModel.h"
 #include "model/MivoScale.h"
@@ -363,6 +364,8 @@ void TOptionGridView::FillValEditMenu(const std::vector<std::string>& items, con
         connect(item, &QAction::triggered, this, [choose, i] { Guarded([&] { choose(i); }); });
         ValEditMenu->addAction(item);
     }
+    // Scales of ten values or more would give two items one digit.
+    AssignMenuLetters(*ValEditMenu);
 }
 
 void TOptionGridView::contextMenuEvent(QContextMenuEvent* event) {
