@@ -107,11 +107,25 @@ protected:
         QCoreApplication::processEvents();
         return dynamic_cast<TEvalPage&>(Form->Page(TModelPage::Evaluation));
     }
+    // Heading cells the caller owns, handed to Qt's registry, which frees
+    // them at the end of the test.
+    QList<QAccessibleInterface*> Kept(const QList<QAccessibleInterface*>& cells) {
+        for (QAccessibleInterface* cell : cells)
+            if (QAccessible::uniqueId(cell) == 0) registered_.push_back(QAccessible::registerAccessibleInterface(cell));
+        return cells;
+    }
+    void TearDown() override {
+        for (const QAccessible::Id id : registered_) QAccessible::deleteAccessibleInterface(id);
+        ShellTest::TearDown();
+    }
     static QString Name(QObject* object) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
         return face != nullptr ? face->text(QAccessible::Name) : QStringLiteral("<none>");
     }
     TModelForm* Form = nullptr;
+
+private:
+    std::vector<QAccessible::Id> registered_;
 };
 
 // The grids by name, each cell by its value with its attribute and option
@@ -156,10 +170,10 @@ TEST_F(ScreenReaders, GridsHeadingsCellsValueBoxesAndTheTreeHaveNames) {
         EXPECT_TRUE(description.contains(option)) << description.toStdString();
         QAccessibleTableCellInterface* place = cell->tableCellInterface();
         ASSERT_NE(place, nullptr);
-        const QList<QAccessibleInterface*> columnHeads = place->columnHeaderCells();
+        const QList<QAccessibleInterface*> columnHeads = Kept(place->columnHeaderCells());
         ASSERT_EQ(columnHeads.size(), 1);
         EXPECT_EQ(columnHeads[0]->text(QAccessible::Name), option);
-        const QList<QAccessibleInterface*> rowHeads = place->rowHeaderCells();
+        const QList<QAccessibleInterface*> rowHeads = Kept(place->rowHeaderCells());
         ASSERT_EQ(rowHeads.size(), 1);
         EXPECT_EQ(rowHeads[0]->text(QAccessible::Name), QString::fromStdString(attribute->GetName()));
         // The option-name row.
