@@ -73,7 +73,9 @@ void ShotHelp(mivo::TDemoShell& shell, mivo::TShotFolder& shots) {
         if (browser != nullptr) {
             const QRect screen = settings.screen()->geometry();
             shots.Save(mivo::ScreenWithTitleBars({&main, &settings, browser}), "help-beside-centred-dialog.png",
-                       std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + " screen, help " +
+                       std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + " screen, dialog " +
+                           std::to_string(settings.width()) + "x" + std::to_string(settings.height()) + " at " +
+                           std::to_string(settings.x()) + "," + std::to_string(settings.y()) + ", help " +
                            std::to_string(browser->width()) + " wide, " +
                            (apart ? "beside the dialog" : "OVER the dialog"));
             browser->close();
