@@ -92,7 +92,7 @@ TEST(ModDocForm, PastingAnEmptyClipboardDoesNothingAndTextStillPastes) {
 }
 
 // Tab in the description box moves on to the buttons and Shift+Tab back
-// to the name: no tab character reaches the model.
+// to the name; neither they nor Ctrl+Tab put a tab character into the model.
 TEST(ModDocForm, TabLeavesTheDescriptionBox) {
     EnsureGuiApplication();
     TMivoModel model;
@@ -111,6 +111,9 @@ TEST(ModDocForm, TabLeavesTheDescriptionBox) {
         f.DescEdit->setFocus();
         QTest::keyClick(f.DescEdit, Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_TRUE(f.NameEdit->hasFocus());
+        f.DescEdit->setFocus();
+        QTest::keyClick(f.DescEdit, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_FALSE(f.DescEdit->toPlainText().contains(u'\t'));
         f.DescEdit->setFocus();
         QTest::keyClicks(f.DescEdit, " after");
         return DialogOk;
