@@ -1,0 +1,41 @@
+# Flags of the release configurations (RelWithDebInfo, Release, MinSizeRel),
+# the ones the installed programs and the Debian package are built with:
+#
+# - the distribution's hardening: fortified C library calls (they need the
+#   optimisation these configurations have), stack protector and stack-clash
+#   protection, control-flow protection where the target has it, format
+#   strings checked, and a read-only relocation table bound at start-up
+#   (RELRO with immediate binding);
+# - reproducibility: the source and build folders are mapped to relative
+#   names in `__FILE__`, the debugging information and everything else the
+#   compiler writes, so the binaries hold no absolute path of the machine
+#   that built them, and two builds of one commit in different folders give
+#   the same bytes; `__DATE__` and `__TIME__` are warned about.
+#
+# The sanitizer build keeps its own flags (fortified calls and the
+# sanitizers' interceptors do not mix).
+include(CheckCXXCompilerFlag)
+
+set(mivo_release "$<CONFIG:RelWithDebInfo,Release,MinSizeRel>")
+
+set(mivo_hardening_flags
+  -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2
+  -fstack-protector-strong
+  -Wformat -Werror=format-security
+  -Wdate-time)
+foreach(flag IN ITEMS -fstack-clash-protection -fcf-protection)
+  string(MAKE_C_IDENTIFIER "mivo_has${flag}" has_flag)
+  check_cxx_compiler_flag(${flag} ${has_flag})
+  if(${has_flag})
+    list(APPEND mivo_hardening_flags ${flag})
+  endif()
+endforeach()
+
+# The last matching map wins, so the build folder (often inside the source
+# folder) comes after the source folder.
+set(mivo_prefix_maps
+  -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+  -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+
+add_compile_options("$<${mivo_release}:${mivo_hardening_flags};${mivo_prefix_maps}>")
+add_link_options("$<${mivo_release}:-Wl,-z,relro;-Wl,-z,now>")
