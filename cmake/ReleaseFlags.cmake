@@ -12,8 +12,9 @@
 #   that built them, and two builds of one commit in different folders give
 #   the same bytes; `__DATE__` and `__TIME__` are warned about.
 #
-# The sanitizer build keeps its own flags (fortified calls and the
-# sanitizers' interceptors do not mix).
+# The sanitizer build and the fuzzers (a release configuration with the
+# sanitizers) go without the hardening: fortified calls would bypass the
+# sanitizers' own checks of the same functions.
 include(CheckCXXCompilerFlag)
 
 set(mivo_release "$<CONFIG:RelWithDebInfo,Release,MinSizeRel>")
@@ -37,5 +38,8 @@ set(mivo_prefix_maps
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
   -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 
-add_compile_options("$<${mivo_release}:${mivo_hardening_flags};${mivo_prefix_maps}>")
-add_link_options("$<${mivo_release}:-Wl,-z,relro;-Wl,-z,now>")
+if(NOT MIVO_FUZZ)
+  add_compile_options("$<${mivo_release}:${mivo_hardening_flags}>")
+  add_link_options("$<${mivo_release}:-Wl,-z,relro;-Wl,-z,now>")
+endif()
+add_compile_options("$<${mivo_release}:${mivo_prefix_maps}>")

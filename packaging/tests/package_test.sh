@@ -2,7 +2,8 @@
 # Makes the Debian package of the build in a folder of its own and checks it
 # as a packager and a file manager would: lintian finds no error and no
 # warning (pedantic checks included), the copyright file is machine-readable,
-# the changelog names the package's version, the software-centre metadata
+# the changelog names the package's version, the fonts recommended are
+# outline fonts, the software-centre metadata
 # validates, the package holds no cache of the desktop's and no path of the
 # build machine, and once its files are in place (with the MIME database
 # built, as the package's triggers do) a file manager knows model files with
@@ -40,6 +41,13 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 
 }
 deb=$(ls "$work"/package/mivo_*.deb)
 version=$(dpkg-deb -f "$deb" Version)
+
+# The fonts recommended are outline fonts a PDF viewer can draw.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for font in fonts-symbola fonts-hanazono fonts-noto-core; do
+  [[ ", $recommends," == *", $font,"* ]] || fail "the package does not recommend $font: $recommends"
+done
+[[ $recommends != *emoji* ]] || fail "the package recommends a colour emoji font: $recommends"
 
 # --- lintian ------------------------------------------------------------------------
 if have lintian; then
