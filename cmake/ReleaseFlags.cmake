@@ -33,10 +33,20 @@ foreach(flag IN ITEMS -fstack-clash-protection -fcf-protection)
 endforeach()
 
 # The last matching map wins, so the build folder (often inside the source
-# folder) comes after the source folder.
+# folder) comes after the source folder. A compiler cache with a base
+# folder hands the compiler the sources by their path from the build folder
+# ("../../model/Xml.cpp"); that path is mapped to the same name too, so a
+# build through the cache and one without it give the same bytes.
 set(mivo_prefix_maps
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
   -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+file(RELATIVE_PATH source_from_build ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+if(source_from_build MATCHES "^(\\.\\./)*\\.\\.$")
+  string(APPEND source_from_build "/")
+endif()
+if(source_from_build MATCHES "^(\\.\\./)+$")
+  list(APPEND mivo_prefix_maps -ffile-prefix-map=${source_from_build}=./)
+endif()
 
 if(NOT MIVO_FUZZ)
   add_compile_options("$<${mivo_release}:${mivo_hardening_flags}>")
