@@ -162,7 +162,7 @@ inline TTargetOutcome RunCase(TWriteTarget target, const std::string& dir, const
         }
         case TWriteTarget::Link: {
             put_old(dir + "/real.out", 0640);
-            ::symlink("real.out", file.c_str());
+            if (::symlink("real.out", file.c_str()) != 0) return {"", "", "", 0, "no symbolic link can be made here"};
             TWriterResult r = writer(file);
             outcome = {Slurp(dir + "/real.out"), NodeAt(file), r.Message, r.Code, ""};
             break;
