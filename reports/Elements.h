@@ -69,6 +69,10 @@ public:
     // The element shows blank space only (blanks, or groups of nothing
     // else), which never starts a page (TFormatter::IsBlankSpace).
     virtual bool IsBlankSpace() const { return false; }
+    // How many of the element's first children are a heading that its box
+    // shows again at the top of every page it continues on (a table's
+    // heading rows); 0 for none.
+    virtual int RepeatedHeadingCount() const { return 0; }
 
     // Fonts and pens. Setting copies the given value (null: none of its
     // own); the effective one is the own one, else the owner's effective

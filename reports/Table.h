@@ -11,6 +11,7 @@
 // (TWidthCache).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +59,10 @@ public:
 
     TRptLine& HeadingLine() { return *headingLine_; }
     std::string Separator = "  ";
+    // The table's first HeadingRows children (its heading rows and the
+    // space below them) head every page the table continues on.
+    int HeadingRows = 0;
+    int RepeatedHeadingCount() const override { return std::clamp(HeadingRows, 0, Count()); }
 
     int FieldCount() const;
     // Field n (from 0); null outside 0..FieldCount-1.
