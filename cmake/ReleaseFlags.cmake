@@ -35,8 +35,11 @@ endforeach()
 # The last matching map wins, so the build folder (often inside the source
 # folder) comes after the source folder. A compiler cache with a base
 # folder hands the compiler the sources by their path from the build folder
-# ("../../model/Xml.cpp"); that path is mapped to the same name too, so a
-# build through the cache and one without it give the same bytes.
+# ("../../model/Xml.cpp"); that path is mapped to the same name too, so the
+# file names a program holds are the same with the cache and without it.
+# (The cache's shortened include paths still change the debugging
+# information and so the build identifier: packages are compared between
+# builds that both go without the cache, packaging/tests/reproducible.sh.)
 set(mivo_prefix_maps
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
   -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
