@@ -248,6 +248,10 @@ void TMainForm::ResetActiveChild() {
         if (QMenu* pageMenu = form->CurrentPage().PageMenu())
             menus.emplace_back(form->CurrentPage().MenuGroup(), pageMenu);
     std::stable_sort(menus.begin(), menus.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Every item of a menu runs from a letter of its own.
+    for (const auto& entry : menus) AssignMenuLetters(*entry.second);
+    if (TModelForm* form = CurrentModelForm())
+        if (QMenu* popup = form->CurrentPage().Popup()) AssignMenuLetters(*popup);
     QMenuBar* bar = menuBar();
     const QList<QAction*> present = bar->actions();
     QList<QAction*> wanted;
@@ -333,6 +337,7 @@ void TMainForm::FillWindowMenu() {
             if (target) mdi_area_->setActiveSubWindow(target);
         });
     }
+    AssignMenuLetters(*window_menu_);
 }
 
 // --- window arrangements ------------------------------------------------------------------
@@ -476,6 +481,12 @@ void TMainForm::CopyOptionColumn(int option, const TMivoModel& model, const std:
     option_ = std::move(copy);
 }
 
+void TMainForm::SetOptionClipboardWidths(std::optional<int> options, std::optional<int> evaluation) {
+    if (!option_) return;
+    option_->OptionsWidth = options;
+    option_->EvaluationWidth = evaluation;
+}
+
 bool TMainForm::OptionClipboardMatches(const TMivoModel& model, const std::vector<TMivoAttribute*>& attributes) const {
     (void)model;
     return option_.has_value() && OptionFits(*option_, attributes);
@@ -590,12 +601,9 @@ void TMainForm::FileReportExecute() {
         if (parts.none()) return;
         // Aggregate values are reported as evaluated now.
         if (model.NeedsEvaluation) model.Reevaluate();
-        std::unique_ptr<TReport> report;
-        {
-            const TBusyCursor busy;
-            report = BuildModelReport(&model, parts, report_font_, PreviewPen());
-        }
-        ShowReport(std::move(report));
+        BuildAndShowReport([&](TBuildProgress& progress) {
+            return BuildModelReport(&model, parts, report_font_, PreviewPen(), &progress);
+        });
     });
 }
 
@@ -655,6 +663,11 @@ TPen TMainForm::PreviewPen() const { return viewer_ != nullptr ? viewer_->Previe
 void TMainForm::ShowReport(std::unique_ptr<TReport> report) {
     if (report == nullptr || viewer_ == nullptr) return;
     viewer_->ShowReport(std::move(report));
+}
+
+void TMainForm::BuildAndShowReport(const TReportBuild& build) {
+    if (viewer_ == nullptr) return;
+    viewer_->BuildAndShowReport(build);
 }
 
 bool TMainForm::HasActiveModelWindow() const { return CurrentModelForm() != nullptr; }

@@ -1,5 +1,6 @@
 #include "reports/ui/PreviewForm.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -116,19 +118,21 @@ TPreviewForm::TPreviewForm(TPrompts& prompts, TClipboard& clipboard, TPrinter* p
 
     toolBar_ = new QToolBar(this);
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    printAct_ = AddAction("Print", "Print...", -1, &TPreviewForm::PrintBtnClick);
-    pageSetupAct_ = AddAction("Page setup", "Page setup...", -1, &TPreviewForm::PageSetupBtnClick);
+    printAct_ = AddAction("&Print", "Print...", -1, &TPreviewForm::PrintBtnClick);
+    printAct_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    pageSetupAct_ = AddAction("Pa&ge setup", "Page setup...", -1, &TPreviewForm::PageSetupBtnClick);
     toolBar_->addSeparator();
-    prevAct_ = AddAction("Previous", "Previous page", QStyle::SP_ArrowBack, &TPreviewForm::PrevBtnClick);
-    nextAct_ = AddAction("Next", "Next page", QStyle::SP_ArrowForward, &TPreviewForm::NextBtnClick);
+    prevAct_ = AddAction("Pre&vious", "Previous page", QStyle::SP_ArrowBack, &TPreviewForm::PrevBtnClick);
+    nextAct_ = AddAction("&Next", "Next page", QStyle::SP_ArrowForward, &TPreviewForm::NextBtnClick);
     toolBar_->addSeparator();
     BuildZoomBox();
     toolBar_->addSeparator();
-    saveAct_ = AddAction("Save", "Save report...", QStyle::SP_DialogSaveButton, &TPreviewForm::SaveBtnClick);
-    copyAct_ = AddAction("Copy", "Copy", -1, &TPreviewForm::CopyBtnClick);
+    saveAct_ = AddAction("&Save", "Save report...", QStyle::SP_DialogSaveButton, &TPreviewForm::SaveBtnClick);
+    saveAct_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    copyAct_ = AddAction("&Copy", "Copy", -1, &TPreviewForm::CopyBtnClick);
     toolBar_->addSeparator();
-    closeAct_ = AddAction("Close", "Close this preview", QStyle::SP_DialogCloseButton, &TPreviewForm::CloseBtnClick);
-    cancelAct_ = AddAction("Cancel", "Cancel", QStyle::SP_BrowserStop, &TPreviewForm::CancelBtnClick);
+    closeAct_ = AddAction("C&lose", "Close this preview", QStyle::SP_DialogCloseButton, &TPreviewForm::CloseBtnClick);
+    cancelAct_ = AddAction("C&ancel", "Cancel", QStyle::SP_BrowserStop, &TPreviewForm::CancelBtnClick);
     cancelAct_->setVisible(false);
 
     preview_ = new TPrintPreview(printer, this, fonts);
@@ -188,11 +192,17 @@ TPreviewForm::~TPreviewForm() { qApp->removeEventFilter(this); }
 
 QAction* TPreviewForm::AddAction(const char* text, const char* hint, int icon, void (TPreviewForm::*command)()) {
     auto* action = new QAction(tr(text), this);
+    // The button shows the caption with its letter, which its Alt key
+    // presses.
+    action->setIconText(tr(text));
     action->setToolTip(tr(hint));
     action->setStatusTip(tr(hint));
     if (icon >= 0) action->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
     connect(action, &QAction::triggered, this, [this, command] { Guarded([&] { (this->*command)(); }); });
     toolBar_->addAction(action);
+    // Tool bars keep their buttons out of the Tab order; these are the
+    // window's commands and take the focus like any button.
+    if (QWidget* button = toolBar_->widgetForAction(action)) button->setFocusPolicy(Qt::TabFocus);
     return action;
 }
 
@@ -228,7 +238,10 @@ const TPageMetafile* TPreviewForm::CurrentPageMetafile() const {
 void TPreviewForm::UpdateStatus() {
     statusPanel_->setText(
         QString::fromStdString(Format("Page %d/%d", preview_->CurrentPage(), preview_->PageCount())));
-    SetProgressMode(preview_->Printing() ? pmPrinting : preview_->Formatting() ? pmFormatting : pmIdle);
+    SetProgressMode(building_              ? pmBuilding
+                    : preview_->Printing()   ? pmPrinting
+                    : preview_->Formatting() ? pmFormatting
+                                             : pmIdle);
 }
 
 void TPreviewForm::SetProgressMode(int mode) {
@@ -265,16 +278,34 @@ void TPreviewForm::PrintProgress(int printed, int total) {
     PumpMessages(true);
 }
 
+void TPreviewForm::ShowProgressWhenLong() {
+    if (!formatClock_.isValid() || isVisible() || formatClock_.elapsed() < progressDelayMs_) return;
+    showingProgress_ = true;
+    // The pointer over the window is an arrow, for Cancel, whatever
+    // hourglass the command shows.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    show();
+    progressMode_ = pmIdle;
+}
+
+void TPreviewForm::BuildProgress(std::int64_t done, std::int64_t total) {
+    ShowProgressWhenLong();
+    if (progressMode_ != pmBuilding) {
+        SetProgressMode(pmBuilding);
+        progressPanel_->setText(tr("Building"));
+        pumpClock_.invalidate();
+    }
+    constexpr int Steps = 1000;
+    progressBar_->setMaximum(Steps);
+    progressBar_->setValue(total > 0 ? static_cast<int>(std::clamp<std::int64_t>(done, 0, total) * Steps / total) : 0);
+    // Hidden, the window lets nothing through: the model being read stays
+    // as it is. Shown, it is modal, and only its Cancel and Escape act.
+    if (isVisible()) PumpMessages(false);
+}
+
 void TPreviewForm::FormatProgress(int linesDone, int totalLines) {
     // A formatting before the window is shown shows it once it runs long.
-    if (formatClock_.isValid() && !isVisible() && formatClock_.elapsed() >= progressDelayMs_) {
-        showingProgress_ = true;
-        // The pointer over the window is an arrow, for Cancel, whatever
-        // hourglass the command shows.
-        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-        show();
-        progressMode_ = pmIdle;
-    }
+    ShowProgressWhenLong();
     if (progressMode_ != pmFormatting) {
         SetProgressMode(pmFormatting);
         progressPanel_->setText(tr("Formatting"));
@@ -286,8 +317,29 @@ void TPreviewForm::FormatProgress(int linesDone, int totalLines) {
 }
 
 bool TPreviewForm::FormatShowingProgress(std::unique_ptr<TReport> report) {
+    return BuildShowingProgress([&report](TBuildProgress&) { return std::move(report); });
+}
+
+namespace {
+
+// The building's progress as the preview window shows it.
+class TWindowBuildProgress final : public TBuildProgress {
+public:
+    TWindowBuildProgress(TPreviewForm& form, const bool& cancelled) : form_(form), cancelled_(cancelled) {}
+    void Progress(std::int64_t done, std::int64_t total) override { form_.BuildProgress(done, total); }
+    bool Cancelled() const override { return cancelled_; }
+
+private:
+    TPreviewForm& form_;
+    const bool& cancelled_;
+};
+
+}  // namespace
+
+bool TPreviewForm::BuildShowingProgress(const TReportViewer::TReportBuild& build) {
     formatClock_.start();
     TGuardedOnExit ended([this] {
+        building_ = false;
         formatClock_.invalidate();
         if (showingProgress_) {
             hide();
@@ -296,6 +348,12 @@ bool TPreviewForm::FormatShowingProgress(std::unique_ptr<TReport> report) {
         showingProgress_ = false;
         UpdateStatus();
     });
+    building_ = true;
+    buildCancelled_ = false;
+    TWindowBuildProgress progress(*this, buildCancelled_);
+    std::unique_ptr<TReport> report = build(progress);
+    building_ = false;
+    if (!report) return false;
     try {
         preview_->AddReport(std::move(report));
     } catch (...) {
@@ -342,7 +400,15 @@ void TPreviewForm::CloseBtnClick() {
     reject();
 }
 
-void TPreviewForm::CancelBtnClick() { preview_->Cancel(); }
+void TPreviewForm::CancelBtnClick() {
+    // A build stops at its next step; a job of the preview at its next page
+    // or box.
+    if (building_) {
+        buildCancelled_ = true;
+        return;
+    }
+    preview_->Cancel();
+}
 
 // --- zoom ------------------------------------------------------------------------------------
 
