@@ -30,13 +30,13 @@ std::string Quoted(const std::string& text) {
     return quoted;
 }
 
-// The tests on a virtual display start their search for a free display at
-// numbers of their own, so that two of them starting at once (ctest -j) do
-// not both take the same one.
+// The tests on a virtual display each run on one of their own, whose number
+// the X server chooses (tests/support/with-display.sh), so that tests and
+// whole test runs starting at once never share one.
 TEST(StartUp, MainJobWithADisplayOpensTheExampleInMivo) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
     const std::string command = std::string("cd '") + MIVO_SOURCE_DIR + "' && env -u WAYLAND_DISPLAY MIVO_BUILD_DIR='" +
-                                MIVO_BINARY_DIR + "' MIVO_QUIT_AFTER_OPEN=1 timeout 120 xvfb-run -a -n 120 -s '-screen 0 1280x800x24' " +
+                                MIVO_BINARY_DIR + "' MIVO_QUIT_AFTER_OPEN=1 timeout 120 bash tests/support/with-display.sh " +
                                 "bash scripts/run.sh 2>/dev/null";
     const auto [output, status] = RunCommand(command);
     EXPECT_EQ(status, 0) << output;
@@ -50,14 +50,14 @@ TEST(StartUp, MainJobWithADisplayOpensTheExampleInMivo) {
 // (the frame shows "Mivo - []" for a moment before the model is read), then
 // is stopped.
 TEST(StartUp, TheFrameShowsItsTitleAloneOnTheDisplay) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xwininfo >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run or xwininfo is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xwininfo >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb or xwininfo is not installed";
     const std::string script =
         std::string("'") + MIVO_BINARY_DIR + "/desktop/Mivo' examples/apartment.mvo 2>/dev/null & program=$!; " +
         "for i in $(seq 600); do names=$(xwininfo -root -tree | grep -o '\"Mivo - [^\"]*\"' | head -n 1); " +
         "[ -n \"$names\" ] && [ \"$names\" != '\"Mivo - []\"' ] && break; sleep 0.1; done; echo \"$names\"; kill $program";
     const std::string command = std::string("cd '") + MIVO_SOURCE_DIR + "' && env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb " +
-                                "timeout 120 xvfb-run -a -n 150 -s '-screen 0 1280x800x24' bash -c '" + Quoted(script) + "'";
+                                "timeout 120 bash tests/support/with-display.sh bash -c '" + Quoted(script) + "'";
     const auto [output, status] = RunCommand(command);
     EXPECT_EQ(output, "\"Mivo - [Apartment [examples/apartment.mvo]]\"\n");
 }
@@ -65,15 +65,15 @@ TEST(StartUp, TheFrameShowsItsTitleAloneOnTheDisplay) {
 // The frame offers the window system the program's icon (what task bars and
 // window switchers show): its window carries the icon property.
 TEST(StartUp, TheFrameCarriesTheProgramsIconOnTheDisplay) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run or xprop is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb or xprop is not installed";
     const std::string script =
         std::string("'") + MIVO_BINARY_DIR + "/desktop/Mivo' examples/apartment.mvo 2>/dev/null & program=$!; " +
         "for i in $(seq 600); do icon=$(xprop -name 'Mivo - [Apartment [examples/apartment.mvo]]' _NET_WM_ICON " +
         "2>/dev/null | head -n 1 | cut -c1-22); " +
         "[ -n \"$icon\" ] && break; sleep 0.1; done; echo \"$icon\"; kill $program";
     const std::string command = std::string("cd '") + MIVO_SOURCE_DIR + "' && env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb " +
-                                "timeout 120 xvfb-run -a -n 180 -s '-screen 0 1280x800x24' bash -c '" + Quoted(script) + "'";
+                                "timeout 120 bash tests/support/with-display.sh bash -c '" + Quoted(script) + "'";
     const auto [output, status] = RunCommand(command);
     EXPECT_EQ(output, "_NET_WM_ICON(CARDINAL)\n");
 }
