@@ -13,7 +13,24 @@
 //
 // It also keeps the report stack, the chain of elements being measured or
 // drawn, from which fonts, pens and the current section and table are
-// known.
+// known. It knows the report through the element interface alone
+// (Elements.h, Groups.h, ReportRoot.h): what a section, a table or a
+// heading means to the page flow it asks of the element (PageContext,
+// PageHeading, LeadingChildrenKeptWithNext, IsBlankLine, ...).
+//
+// The rules of a run (Run):
+// - A run owns the memory of its boxes (BoxPool.h): every box made during
+//   the run, by the formatter or by an element it asks, is freed before
+//   the run ends. A box that outlives its run is an error of that report:
+//   Run fails with an assertion error (the report is not shown) and the
+//   box's memory is kept for the rest of the process, so that freeing it
+//   later is harmless.
+// - During a run an element's formatter is the running one (FormatterOf):
+//   every element laid out belongs to the run's report.
+// - One run per thread at a time: the run's box memory and its running
+//   formatter belong to the thread that started it. Two formatters may run
+//   on two threads at once over two reports; a run started inside another
+//   on the same thread (from an event) is not supported.
 #pragma once
 
 #include <array>
@@ -32,11 +49,9 @@
 
 namespace mivo {
 
-class TReport;
 class TRpt;
 class TRptGroup;
-class TRptSection;
-class TRptTable;
+class TRptRoot;
 
 class TFormatter {
 public:
@@ -50,7 +65,7 @@ public:
     // Page origin and size in device units; with a width <= 0 the report is
     // laid out at its natural widths, with a height <= 0 it is one endless
     // page. The report is not owned and must outlive the formatter's runs.
-    TFormatter(TReport& report, TPoint origin, TPoint size);
+    TFormatter(TRptRoot& report, TPoint origin, TPoint size);
     virtual ~TFormatter();
     TFormatter(const TFormatter&) = delete;
     TFormatter& operator=(const TFormatter&) = delete;
@@ -80,7 +95,7 @@ public:
     void SetDateFormats(const TDateFormats& formats) { dateFormats_ = formats; }
 
     // --- state ---
-    TReport& Report() const { return report_; }
+    TRptRoot& Report() const { return report_; }
     TPoint PageOrigin() const { return origin_; }
     TPoint PageSize() const { return size_; }
     const TDateTime& StartTime() const { return startTime_; }
@@ -92,8 +107,9 @@ public:
     int LinesOnPage() const { return linesOnPage_; }
     bool Aborted() const { return aborted_; }
     bool Formatting() const { return formatting_; }
-    TRptSection* CurrentSection() const { return currentSection_; }
-    TRptTable* CurrentTable() const { return currentTable_; }
+    // The innermost section and table the flow is in (TPageContext).
+    TRptGroup* CurrentSection() const { return currentSection_; }
+    TRptGroup* CurrentTable() const { return currentTable_; }
     TRptGroup* HeaderGroup() const { return headerGroup_; }
     TRptGroup* FooterGroup() const { return footerGroup_; }
     TRptGroup* HeadingGroup() const { return headingGroup_; }
@@ -185,6 +201,8 @@ public:
     static bool IsBlankSpace(const TBox& box);
     // Formats the whole report. Whatever happens, the box tree is freed, the
     // report is detached from the formatter and the page state is reset.
+    // A box still alive when the run ends fails with the assertion "Layout
+    // boxes outlived the formatting of the report: N".
     virtual void Run();
     virtual void Abort() { aborted_ = true; }
     // Boxes built during the flow (deferred boxes) are built as the report's
@@ -236,7 +254,9 @@ protected:
     void ResetRunState();
 
 private:
-    friend class TReport;
+    friend class TRptRoot;
+    // Run, with the run's box memory current.
+    void RunInBoxMemory();
     // The report is being freed while attached to this formatter.
     void ForgetReport() { reportGone_ = true; }
     // The header, heading or footer group of the current page.
@@ -246,7 +266,7 @@ private:
     // popping any other leaves it as it is.
     bool AffectsContext(const TRpt* element) const;
 
-    TReport& report_;
+    TRptRoot& report_;
     TPoint origin_;
     TPoint size_;
     TDateTime startTime_;
@@ -262,15 +282,15 @@ private:
     bool penApplied_ = false;
     std::unique_ptr<TPageBox> pageBox_;
     std::int32_t pageNumber_ = 0;
-    TRptSection* currentSection_ = nullptr;
-    TRptTable* currentTable_ = nullptr;
+    TRptGroup* currentSection_ = nullptr;
+    TRptGroup* currentTable_ = nullptr;
     TRptGroup* headerGroup_ = nullptr;
     TRptGroup* footerGroup_ = nullptr;
     TRptGroup* headingGroup_ = nullptr;
     // The section and table current when the page began, and its header,
     // heading and footer groups.
-    TRptSection* pageSection_ = nullptr;
-    TRptTable* pageTable_ = nullptr;
+    TRptGroup* pageSection_ = nullptr;
+    TRptGroup* pageTable_ = nullptr;
     std::array<const TRpt*, 3> pageFurniture_{};
     std::unique_ptr<TBox> headerBox_;
     std::unique_ptr<TBox> footerBox_;
