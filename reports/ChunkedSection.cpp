@@ -161,17 +161,21 @@ std::int32_t TRptChunkedSection::CompactWidth(const std::vector<TRptCell*>& cell
         if (!cell->InHeadingRow()) width = std::max(width, cell->MeasureNaturalWidth());
     for (TRptCell* cell : cells) {
         if (!cell->InHeadingRow() || width >= natural) continue;
-        // Its words stay whole.
-        width = WidthForLines(*cell, HeadingLines, std::max(width, cell->MeasureWordWidth()), natural);
+        // Its words stay whole; without a cap on its lines, that is all.
+        width = HeadingLines > 0
+                    ? WidthForLines(*cell, HeadingLines, std::max(width, cell->MeasureWordWidth()), natural)
+                    : std::max(width, cell->MeasureWordWidth());
     }
     return std::min(width, natural);
 }
 
 std::int32_t TRptChunkedSection::HeadingFloorWidth(const std::vector<TRptCell*>& cells, std::int32_t natural) const {
     std::int32_t width = 0;
-    for (TRptCell* cell : cells)
-        if (cell->InHeadingRow())
-            width = std::max(width, WidthForLines(*cell, HeadingLines, std::min(cell->MeasureWordWidth(), natural), natural));
+    for (TRptCell* cell : cells) {
+        if (!cell->InHeadingRow()) continue;
+        const std::int32_t words = std::min(cell->MeasureWordWidth(), natural);
+        width = std::max(width, HeadingLines > 0 ? WidthForLines(*cell, HeadingLines, words, natural) : words);
+    }
     return width;
 }
 

@@ -27,10 +27,11 @@ namespace mivo {
 // ChunkColumns of them; given a width, as few chunks as fit it, each of at
 // most ChunkColumns and at least one column, their sizes as even as the
 // widths allow. On a page the cells of the heading row may wrap into
-// HeadingLines lines, so a column is sized by its other cells and its
-// heading wrapped (a key column of tree items by its share of the width at
-// most); a chunk that is still too wide narrows its columns of natural
-// width as a table does (FitColumnWidths), whose paragraphs wrap.
+// HeadingLines lines (with 0, into as many as their words need), so a
+// column is sized by its other cells and its heading wrapped (a key column
+// of tree items by its share of the width at most); a chunk that is still
+// too wide narrows its columns of natural width as a table does
+// (FitColumnWidths), whose paragraphs wrap.
 // Chunks after the first show NextHeading in place of the section's first
 // child, its heading.
 //
@@ -51,7 +52,7 @@ public:
     std::int32_t TrailingKeyColumns = 0;
     std::int32_t ChunkColumns = 5;
     // Lines a heading cell (TRptCell::InHeadingRow) may take when the
-    // chunks are sized.
+    // chunks are sized; 0: as many as its words need, none of them cut.
     std::int32_t HeadingLines = 3;
 
     // The columns after the key columns, chunk by chunk, for the width

@@ -105,6 +105,10 @@ public:
     // what stands before the group keeps to that line (a table's heading
     // row goes with the row below it); 0: none.
     virtual int LeadingChildrenOfFirstLine() const { return 0; }
+    // How many of the element's first children are a heading that its box
+    // shows again at the top of every page it continues on (a table's
+    // heading rows); 0 for none.
+    virtual int RepeatedHeadingCount() const { return 0; }
     // The width of one level of the tree prefixes of the element's children
     // where the element narrows them (a table cell in a column whose
     // prefixes are compressed); -1: the prefixes' own width.

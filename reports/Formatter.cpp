@@ -257,6 +257,7 @@ void TFormatter::NewPage() {
         footerBox_ = MakeBox(footer);
         remainingHeight_ = CheckedSub(remainingHeight_, footerBox_->Height());
     }
+    PlaceRepeatedHeadings();
     headerGroup_ = header;
     headingGroup_ = heading;
     footerGroup_ = footer;
@@ -385,13 +386,68 @@ void TFormatter::FlowBox(TBox& box) {
             const std::int32_t lead = HeadingLead(group);
             if (lead > 0 && !Fits(lead) && lead <= pageRoom_) PageBreak();
         }
-        for (int i = 0; i < group.Count(); ++i)
-            if (TBox* child = group.GetItem(i)) FlowBox(*child);
+        FlowChildren(group);
         linesOnPage_ = CheckedAdd(linesOnPage_, 1);
         linesDone_ = CheckedAdd(linesDone_, 1);
     }
     if (OnProgress) OnProgress(*this, pageNumber_, linesOnPage_, linesDone_, totalLines_);
     PopReport();
+}
+
+void TFormatter::FlowChildren(TBoxGroup& group) {
+    const int heading = size_.Y > 0 ? std::min(group.Element()->RepeatedHeadingCount(), group.Count()) : 0;
+    if (heading <= 0) {
+        for (int i = 0; i < group.Count(); ++i)
+            if (TBox* child = group.GetItem(i)) FlowBox(*child);
+        return;
+    }
+    // The heading does not stand alone at the foot of a page.
+    if (linesOnPage_ > 0) {
+        const std::int32_t lead = TableHeadingLead(group, heading);
+        if (lead > 0 && !Fits(lead) && lead <= pageRoom_) PageBreak();
+    }
+    // Recorded before the page that shows them first is drawn, which makes
+    // their positions absolute.
+    TRepeatedHeading repeated;
+    for (int i = 0; i < heading; ++i) {
+        if (TBox* child = group.GetItem(i)) {
+            repeated.Rows.emplace_back(child, std::make_shared<const std::vector<TPoint>>(RecordPositions(*child)));
+            repeated.Height = CheckedAdd(repeated.Height, child->Height());
+        }
+    }
+    repeatedHeadings_.push_back(std::move(repeated));
+    const std::size_t level = repeatedHeadings_.size() - 1;
+    struct PopOnExit {
+        std::vector<TRepeatedHeading>& headings;
+        ~PopOnExit() { headings.pop_back(); }
+    } pop{repeatedHeadings_};
+    for (int i = 0; i < group.Count(); ++i) {
+        if (TBox* child = group.GetItem(i)) FlowBox(*child);
+        if (i + 1 == heading) repeatedHeadings_[level].Passed = true;
+    }
+}
+
+void TFormatter::PlaceRepeatedHeadings() {
+    for (const TRepeatedHeading& heading : repeatedHeadings_) {
+        if (!heading.Passed || heading.Rows.empty() || heading.Height > remainingHeight_ / 2) continue;
+        for (const auto& [row, positions] : heading.Rows) {
+            bands_.push_back(std::make_unique<TBandBox>(*row, 0, row->Height(), positions));
+            pageBox_->Add(*bands_.back());
+            remainingHeight_ = CheckedSub(remainingHeight_, row->Height());
+        }
+    }
+}
+
+std::int32_t TFormatter::TableHeadingLead(const TBoxGroup& group, int count) const {
+    const TBox* first = nullptr;
+    for (int i = 0; i < count && !first; ++i) first = group.GetItem(i);
+    for (int i = count; first && i < group.Count(); ++i) {
+        const TBox* child = group.GetItem(i);
+        if (!child || IsBlankSpace(*child)) continue;
+        if (child->AsDeferred()) return 0;
+        return CheckedSub(CheckedAdd(child->Top(), FirstLineHeight(*child)), first->Top());
+    }
+    return 0;
 }
 
 bool TFormatter::IsTallerThanAPage(const TBox& box) const {
@@ -445,9 +501,10 @@ std::int32_t TFormatter::HeadingLead(const TBoxGroup& group) const {
     std::int32_t lead = CheckedAdd(content.Top(), FirstLineHeight(content));
     const int firstLine = content.Element()->LeadingChildrenOfFirstLine();
     if (const TBoxGroup* inner = content.AsGroup(); inner && firstLine > 0) {
-        // Its leading children (a table's heading row) and the first line
-        // of its content below them.
-        int at = NextContent(*inner, -1);
+        // Its leading children (a table's heading rows, where it has them,
+        // else its first row) and the first line of the child below them.
+        const int heading = std::min(content.Element()->RepeatedHeadingCount(), inner->Count());
+        int at = heading > 0 ? heading - 1 : NextContent(*inner, -1);
         for (int i = 0; i < firstLine && at >= 0; ++i) at = NextContent(*inner, at);
         if (at >= 0) {
             const TBox& below = *inner->GetItem(at);
@@ -490,6 +547,7 @@ void TFormatter::ResetRunState() {
     headingBox_.reset();
     bands_.clear();
     flowed_.clear();
+    repeatedHeadings_.clear();
     headerGroup_ = footerGroup_ = headingGroup_ = nullptr;
     currentSection_ = nullptr;
     currentTable_ = nullptr;

@@ -39,6 +39,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reports/Boxes.h"
@@ -194,6 +195,11 @@ public:
     // Whether a box below this vertical group (through vertical groups)
     // always starts a new page.
     bool HasForcedBreakInside(const TBox& box) const;
+    // What must stand on one page with a table's heading (its first
+    // `count` children, RepeatedHeadingCount): the heading and the first
+    // line of the first child below it that is not blank space; 0 when no
+    // such child follows.
+    std::int32_t TableHeadingLead(const TBoxGroup& group, int count) const;
     // A box of blank space only: a blank line, a vertical space, a row of
     // them. Blank space never starts a page: where it does not fit at the
     // bottom of a page, or would be the first thing on a later page, it is
@@ -261,6 +267,25 @@ private:
     void ForgetReport() { reportGone_ = true; }
     // The header, heading or footer group of the current page.
     bool IsPageFurniture(const TRpt* element) const;
+    // The heading of a box being flowed child by child whose element has
+    // one (RepeatedHeadingCount): the boxes of its heading children with
+    // the positions they had when the flow reached them. Once the flow is
+    // past them, every new page shows them again below its header and
+    // heading, as bands of the boxes themselves (TBandBox), so that they
+    // keep the lines and widths of their first page, and counts them in
+    // its room.
+    struct TRepeatedHeading {
+        std::vector<std::pair<TBox*, std::shared_ptr<const std::vector<TPoint>>>> Rows;
+        std::int32_t Height = 0;
+        bool Passed = false;
+    };
+    // Flows the children of a vertical group that does not fit, with its
+    // heading repeated on the pages it continues on.
+    void FlowChildren(TBoxGroup& group);
+    // Places the repeated headings of the boxes whose flow goes on onto the
+    // new page; a heading taller than half the page's room is left out, so
+    // that the rows still have the most of every page.
+    void PlaceRepeatedHeadings();
     // Only these elements change the context on the stack (a report, a
     // section or table, the page's header, heading or footer): pushing or
     // popping any other leaves it as it is.
@@ -299,8 +324,12 @@ private:
     // The room of the current page below its header and heading and above
     // its footer.
     std::int32_t pageRoom_ = 0;
-    // The bands of boxes taller than a page, until their page is done.
+    // The bands of boxes taller than a page and of repeated headings, until
+    // their page is done.
     std::vector<std::unique_ptr<TBox>> bands_;
+    // The headings of the boxes being flowed child by child, outermost
+    // first.
+    std::vector<TRepeatedHeading> repeatedHeadings_;
     // The boxes built for deferred boxes whose flow is over, until the
     // current page is done.
     std::vector<std::unique_ptr<TBox>> flowed_;

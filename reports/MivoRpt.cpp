@@ -260,6 +260,10 @@ void AddRuleTable(TReportContext& ctx, TRptChunkedSection& section, const std::s
     // As many inputs in a chunk as the width takes; without a width (tab
     // output) the table stays whole.
     section.ChunkColumns = columns;
+    // Cut into chunks only where the columns cannot stand side by side
+    // with their headings wrapped at words: the input names take the
+    // lines they need.
+    section.HeadingLines = 0;
     if (usable) funct->ComputeWeights(true);
 
     TColumnHeadings headings;
@@ -278,6 +282,8 @@ void AddRuleTable(TReportContext& ctx, TRptChunkedSection& section, const std::s
         row->NewCell()->AddText(" ");
         row->EndLiner();
         table.VerticalSpace(0.1f);
+        // The weights go on every page with the input names.
+        table.HeadingRows = table.Count();
     }
 
     if (funct == nullptr) {

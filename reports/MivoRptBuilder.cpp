@@ -162,6 +162,9 @@ TRptRow* TReportContext::AddHeadingRow(TRptTable& table, const std::vector<std::
     for (const std::string& heading : headings) row->NewCell()->NewParagraph()->AddText(heading);
     row->EndLiner();
     table.VerticalSpace(0.1f);
+    // The heading row and the space below it head every page the table
+    // goes on to.
+    table.HeadingRows = table.Count();
     return row;
 }
 

@@ -63,7 +63,8 @@ public:
                                            std::int32_t pageBreakMode) const;
     // A bold heading row over a rule, one cell per heading (a paragraph, so
     // that a long heading wraps in a narrow column), then a tenth of a line
-    // of space.
+    // of space; the two head every page the table continues on
+    // (TRptTable::HeadingRows).
     TRptRow* AddHeadingRow(TRptTable& table, const std::vector<std::string>& headings) const;
 
     // The first cell of an attribute row: a tree item of the tree prefix

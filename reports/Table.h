@@ -11,6 +11,7 @@
 // (TWidthCache).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,14 +63,18 @@ public:
     ~TRptTable() override;
     const char* ClassName() const override { return "TRptTable"; }
     TPageContext PageContext() const override { return TPageContext::Table; }
-    // A table opens with no heading of a section; its first row (the
-    // heading row of the tables the builders make) goes with the first
-    // line of the row below it.
+    // A table opens with no heading of a section; its heading rows
+    // (RepeatedHeadingCount), or else its first row, go with the first line
+    // of the row below them.
     int LeadingChildrenKeptWithNext() const override { return 0; }
     int LeadingChildrenOfFirstLine() const override { return 1; }
 
     TRptLine& HeadingLine() { return *headingLine_; }
     std::string Separator = "  ";
+    // The table's first HeadingRows children (its heading rows and the
+    // space below them) head every page the table continues on.
+    int HeadingRows = 0;
+    int RepeatedHeadingCount() const override { return std::clamp(HeadingRows, 0, Count()); }
 
     int FieldCount() const;
     // Field n (from 0); null outside 0..FieldCount-1.

@@ -25,12 +25,24 @@
 //                                   table of 18 inputs with a few rules, in
 //                                   chunks of columns, saved as
 //                                   preview-rule-table-chunks.png
+//   preview_demo <output folder> repeated-heading
+//                                   page 2 of the first chunk of the
+//                                   evaluation results of 127 attributes
+//                                   and 8 options, its option names at its
+//                                   top, saved as
+//                                   preview-evaluation-page-2-heading.png
+//   preview_demo <output folder> long-rule-names
+//                                   the rule table of three inputs with
+//                                   Latin, Arabic and Hebrew names of 40 to
+//                                   110 characters, one block, saved as
+//                                   preview-rule-table-long-names.png
 //   preview_demo <output folder> scripts
 //                                   the attribute tree of the example model
 //                                   with names in Devanagari, Thai, other
 //                                   scripts and emoji, saved as
 //                                   preview-names-in-scripts.png
 // A look at the preview (and its screenshot) without the desktop program.
+#include "model/CodePage.h"
 #include "model/MivoFile.h"
 #include "model/MivoModel.h"
 #include "model/Utils.h"
@@ -51,6 +63,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ErrorDisplay.h"
 #include "platform/QtApplication.h"
@@ -146,9 +159,56 @@ std::unique_ptr<mivo::TMivoModel> WideRulesModel() {
     return model;
 }
 
+// A table of three inputs whose names (Latin, Arabic, Hebrew) are 40, 75
+// and 110 characters long, every rule entered, shown with numbers and
+// weights.
+std::unique_ptr<mivo::TMivoModel> LongRuleNamesModel() {
+    using mivo::testing::AddAttribute;
+    auto name = [](const std::vector<std::string>& words, std::size_t length) {
+        std::string text = words.front();
+        for (std::size_t w = 1; mivo::CodePointCount(text) < length; ++w) text += " " + words[w % words.size()];
+        return text;
+    };
+    const std::vector<std::string> latin = {"Distance", "to", "the", "nearest", "school", "by", "foot", "or", "bus"};
+    const std::vector<std::string> arabic = {"\u062A\u0642\u064A\u064A\u0645", "\u062C\u0648\u062F\u0629",
+                                             "\u0627\u0644\u0633\u0643\u0646", "\u0641\u064A",
+                                             "\u0627\u0644\u0645\u0646\u0637\u0642\u0629",
+                                             "\u0627\u0644\u0645\u062D\u064A\u0637\u0629"};
+    const std::vector<std::string> hebrew = {"\u05D4\u05E2\u05E8\u05DB\u05EA", "\u05D0\u05D9\u05DB\u05D5\u05EA",
+                                             "\u05D4\u05DE\u05D2\u05D5\u05E8\u05D9\u05DD",
+                                             "\u05D1\u05D0\u05D6\u05D5\u05E8", "\u05D4\u05E0\u05DE\u05DC",
+                                             "\u05D4\u05D9\u05E9\u05DF"};
+    auto model = std::make_unique<mivo::TMivoModel>();
+    mivo::TMivoAttribute* home = AddAttribute(model->Root(), name(latin, 60), {"poor", "fair", "good"});
+    AddAttribute(home, name(latin, 40), {"far", "near"});
+    AddAttribute(home, name(arabic, 75), {"low", "high"});
+    AddAttribute(home, name(hebrew, 110), {"old", "new"});
+    mivo::TMivoFunction* function = home->CreateFunction();
+    for (int r = 0; r < function->RuleCount(); ++r) {
+        function->SetRuleValue(r, (function->ArgValue(0, r) + function->ArgValue(1, r) + function->ArgValue(2, r) + 1) / 2);
+        function->SetRuleEntered(r, true);
+    }
+    model->Settings.ShowNum = true;
+    model->Settings.ShowWeights = true;
+    model->Settings.ComplexRules = false;
+    return model;
+}
+
 TDemoReport DemoReport(const std::string& mode) {
     using namespace mivo::longnames;
     TDemoReport demo;
+    if (mode == "repeated-heading") {
+        demo.Model = LongNameModel(TShape{TScript::Latin, 30, 6, 2, 0, 8, ""});
+        demo.Parts.set(mivo::rpEvaluationResults);
+        demo.FileName = QStringLiteral("preview-evaluation-page-2-heading.png");
+        return demo;
+    }
+    if (mode == "long-rule-names") {
+        demo.Model = LongRuleNamesModel();
+        demo.Parts.set(mivo::rpRuleTables);
+        demo.FileName = QStringLiteral("preview-rule-table-long-names.png");
+        return demo;
+    }
     if (mode == "wide-rules") {
         demo.Model = WideRulesModel();
         demo.Parts.set(mivo::rpRuleTables);
@@ -245,6 +305,10 @@ int main(int argc, char** argv) {
         std::printf("%s %s (printing to %s)\n", saved ? "wrote" : "FAILED", qPrintable(path),
                     printer->PrintsToFile() ? "a PDF file" : "a device");
         return saved ? 0 : 1;
+    }
+    if (mode == "repeated-heading") {
+        form.Preview().GoToPage(2);
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
     }
     const QString path = QDir(folder).filePath(demo.FileName);
     const bool saved = form.grab().save(path, "PNG");
