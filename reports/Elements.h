@@ -23,6 +23,7 @@ namespace mivo {
 class TBox;
 class TFormatter;
 class TLinerBox;
+class TRptField;
 class TRptGroup;
 class TRptRoot;
 class TRptText;
@@ -62,12 +63,13 @@ public:
     // The formatter formatting the report this element belongs to; null
     // outside a formatting run.
     virtual TFormatter* GetFormatter() const;
-    // The element as a group, a text or a report root, or null: what the
-    // engine asks of an element's class, without a cast.
+    // The element as a group, a text, a table column or a report root, or
+    // null: what the engine asks of an element's class, without a cast.
     virtual TRptGroup* AsGroup() { return nullptr; }
     const TRptGroup* AsGroup() const { return const_cast<TRpt*>(this)->AsGroup(); }
     virtual TRptText* AsText() { return nullptr; }
     const TRptText* AsText() const { return const_cast<TRpt*>(this)->AsText(); }
+    virtual TRptField* AsField() { return nullptr; }
     virtual TRptRoot* AsRoot() { return nullptr; }
 
     // What the layout asks of every element it meets, answered without a
@@ -295,6 +297,7 @@ class TRptField : public TRptText {
 public:
     explicit TRptField(TRpt* owner);
     const char* ClassName() const override { return "TRptField"; }
+    TRptField* AsField() override { return this; }
 };
 
 // An owner-drawn graphic: the formatter calls the callback with its

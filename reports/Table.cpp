@@ -43,7 +43,7 @@ const std::vector<TRptField*>& TRptTable::Fields() const {
     if (indexedItems_ != headingLine_->Count()) {
         fields_.clear();
         for (int i = 0; i < headingLine_->Count(); ++i)
-            if (auto* field = dynamic_cast<TRptField*>(headingLine_->GetItem(i))) fields_.push_back(field);
+            if (TRptField* field = headingLine_->GetItem(i)->AsField()) fields_.push_back(field);
         indexedItems_ = headingLine_->Count();
     }
     return fields_;
@@ -140,7 +140,7 @@ void TRptTable::ComputeColumns(std::int32_t width) {
     };
     std::vector<Column> columns;
     for (int i = 0; i < headingLine_->Count(); ++i)
-        if (auto* field = dynamic_cast<TRptField*>(headingLine_->GetItem(i))) columns.push_back({field, i});
+        if (TRptField* field = headingLine_->GetItem(i)->AsField()) columns.push_back({field, i});
 
     bool anyProportional = false;
     for (const Column& c : columns) anyProportional = anyProportional || c.field->WidthIsProportional();
