@@ -25,12 +25,12 @@
 //   Run fails with an assertion error (the report is not shown) and the
 //   box's memory is kept for the rest of the process, so that freeing it
 //   later is harmless.
-// - During a run an element's formatter is the running one (FormatterOf):
-//   every element laid out belongs to the run's report.
-// - One run per thread at a time: the run's box memory and its running
-//   formatter belong to the thread that started it. Two formatters may run
-//   on two threads at once over two reports; a run started inside another
-//   on the same thread (from an event) is not supported.
+// - During a run an element's formatter is the running one (FormatterOf),
+//   found without walking up to the report: every element laid out must
+//   belong to the run's report (checked in the layout-checking build).
+// - One run per thread: the run's box memory and its running formatter
+//   belong to the thread that started it, a box is made and freed on that
+//   thread only, and no other run starts on that thread until it ends.
 #pragma once
 
 #include <array>
@@ -187,10 +187,13 @@ public:
     void DrawPage();
     // The height from the top of a box to the foot of its first line.
     std::int32_t FirstLineHeight(const TBox& box) const;
-    // What must stand on one page with a section's heading: the heading,
-    // the blank space after it and the first line of what follows (of a
-    // table, its first row and the first line of the next). 0 when the
-    // group is not a section opened by a heading line.
+    // What must stand on one page with the leading children that the
+    // group's element keeps with what follows (a section's heading,
+    // LeadingChildrenKeptWithNext): those children, the blank space after
+    // them and the first line of what follows (of an element whose first
+    // line takes leading children of its own, LeadingChildrenOfFirstLine,
+    // as a table's heading rows: those and the first line of the child
+    // below them). 0 when the element keeps none.
     std::int32_t HeadingLead(const TBoxGroup& group) const;
     // Whether a box below this vertical group (through vertical groups)
     // always starts a new page.
@@ -200,8 +203,8 @@ public:
     // line of the first child below it that is not blank space; 0 when no
     // such child follows.
     std::int32_t TableHeadingLead(const TBoxGroup& group, int count) const;
-    // A box of blank space only: a blank line, a vertical space, a row of
-    // them. Blank space never starts a page: where it does not fit at the
+    // A box of blank space only (TRpt::IsBlankLine): a blank line, a
+    // vertical space, a row of them. Blank space never starts a page: where it does not fit at the
     // bottom of a page, or would be the first thing on a later page, it is
     // dropped instead of carried over.
     static bool IsBlankSpace(const TBox& box);
