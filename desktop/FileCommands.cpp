@@ -14,6 +14,7 @@
 #include "model/Pelk.h"
 #include "model/RuleText.h"
 #include "model/RunTime.h"
+#include "model/SafeFile.h"
 #include "model/TreeExport.h"
 #include "model/WoxImport.h"
 #include "model/Xml.h"
@@ -126,6 +127,8 @@ std::optional<TFileAnswer> TFileCommands::RunOpen(TFileRequest& request) {
 }
 
 bool TFileCommands::MayWrite(const std::string& fileName) {
+    // No question about a file that could not be written anyway.
+    RefuseReadOnly(fileName);
     if (!FileExists(fileName)) return true;
     return prompts_.Message(TMsgKind::Confirmation, Format(MivoStr::SFileExists, fileName),
                             TMsgButtons::YesNoCancel) == TMsgAnswer::Yes;
@@ -225,6 +228,7 @@ bool TFileCommands::SaveModel() {
     // A derived name was never read or written here: ask before replacing
     // a file of that name.
     if (file_name_derived_ && !MayWrite(state_.FileName)) return false;
+    const TPipeReaderHold reader(state_.FileName);
     SaveToFile(state_.Model(), state_.FileName);
     file_name_derived_ = false;
     events_.UpdateControls();
@@ -245,11 +249,10 @@ bool TFileCommands::SaveWithDialog(const std::string& suggested) {
     XmlHeader = std::string(XmlUtf8Header);
     const std::string& name = answer->FileName;
     if (!MayWrite(name)) return false;
+    if (answer->FilterIndex == SavePelk && !MayExportPelk(name)) return false;
+    const TPipeReaderHold reader(name);
     switch (answer->FilterIndex) {
-        case SavePelk:
-            if (!MayExportPelk(name)) return false;
-            ExportPelk(state_.Model(), name);
-            break;
+        case SavePelk: ExportPelk(state_.Model(), name); break;
         case SaveWox: ExportWox(state_.Model(), name); break;
         case SaveVersion1: {
             TXmlHeaderScope header(XmlPlainHeader);
@@ -274,6 +277,7 @@ void TFileCommands::ExportOptions() {
     if (model.NeedsEvaluation) model.Reevaluate();
     TMivoOptData data;
     data.LoadFromModel(&model);
+    const TPipeReaderHold reader(answer->FileName);
     if (answer->FilterIndex == 2)
         data.ExportCsv(answer->FileName);
     else
@@ -317,6 +321,7 @@ void TFileCommands::ExportFunction() {
     const std::optional<TFileAnswer> answer = RunSave(save_fnc_dialog_);
     if (!answer || !MayWrite(answer->FileName)) return;
     const TRefreshOnExit refresh{events_};
+    const TPipeReaderHold reader(answer->FileName);
     ExportFile(*attribute->Funct(), answer->FileName, state_.Model().Settings);
 }
 
@@ -354,6 +359,7 @@ void TFileCommands::ExportAttributeTree() {
     const std::optional<TFileAnswer> answer = RunSave(save_tree_dialog_);
     if (!answer || !MayWrite(answer->FileName)) return;
     const TRefreshOnExit refresh{events_};
+    const TPipeReaderHold reader(answer->FileName);
     if (answer->FilterIndex == 2)
         ExportTree(state_.Model(), answer->FileName);
     else

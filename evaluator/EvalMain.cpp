@@ -1,6 +1,8 @@
 #include "evaluator/EvalMain.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -9,6 +11,7 @@
 #include "model/MivoFile.h"
 #include "model/MivoModel.h"
 #include "model/MivoOptData.h"
+#include "model/SafeFile.h"
 
 namespace mivo {
 
@@ -42,6 +45,16 @@ bool SameFile(const std::string& a, const std::string& b) {
     return pa == pb;
 }
 
+// Sends the progress lines on at once, so that they keep their place among
+// what else goes to the same output. Output that can no longer be written
+// (its reader went away) ends the run with the reason.
+void SendOn(std::ostream& out) {
+    errno = 0;
+    if (out.flush()) return;
+    const int error = errno != 0 ? errno : EIO;
+    throw EFileError(Format("Cannot write to standard output: %s", std::strerror(error)));
+}
+
 // The index of the first output file.
 int FirstOutput(const TEvalState& state) { return state.SaveOnly ? 1 : 2; }
 
@@ -65,7 +78,7 @@ public:
 private:
     void LoadModel() {
         const std::string name = ExpandFileName(args_.FileName(0));
-        if (state_.Verbose) out_ << "Loading Mivo model: " << name << '\n';
+        if (state_.Verbose) Say("Loading Mivo model: " + name);
         // Keys that only the desktop program uses are not read at all.
         LoadFromFile(model_, name, TModelReading::Batch);
         state_.Settings = &model_.Settings;
@@ -80,7 +93,7 @@ private:
             model_.DeleteAllOptions();
             if (state_.Verbose) out_ << "Loaded options deleted\n";
         }
-        if (state_.Verbose) out_ << "Mivo file format settings: " << FormatText(state_) << '\n';
+        if (state_.Verbose) Say("Mivo file format settings: " + FormatText(state_));
     }
 
     void LoadOptions() {
@@ -88,7 +101,7 @@ private:
         const std::string name = ExpandFileName(args_.FileName(1));
         if (state_.Verbose) {
             out_ << "Loading options from " << name << '\n';
-            out_ << "Input file format settings: " << FormatText(state_) << '\n';
+            Say("Input file format settings: " + FormatText(state_));
         }
         {
             TMivoOptData data;
@@ -96,11 +109,11 @@ private:
             else data.ImportTab(name, &model_);
             data.StoreToModel();
         }
-        if (state_.Verbose) out_ << "Loaded options: " << model_.OptionCount() << '\n';
+        if (state_.Verbose) Say("Loaded options: " + std::to_string(model_.OptionCount()));
         // Storing the table has just evaluated every option; a second pass
         // over a million options would give the same values.
         if (model_.NeedsEvaluation) model_.Reevaluate();
-        if (state_.Verbose) out_ << "Evaluated options: " << model_.OptionCount() << '\n';
+        if (state_.Verbose) Say("Evaluated options: " + std::to_string(model_.OptionCount()));
     }
 
     void SaveOutputs() {
@@ -112,7 +125,7 @@ private:
         const std::string name = ExpandFileName(args_.FileName(i));
         if (state_.Verbose) {
             out_ << "Saving options to " << name << '\n';
-            out_ << "Output file format settings: " << FormatText(state_) << '\n';
+            Say("Output file format settings: " + FormatText(state_));
         }
         {
             TMivoOptData data;
@@ -120,7 +133,13 @@ private:
             if (state_.CsvFormat) data.ExportCsv(name);
             else data.ExportTab(name);
         }
-        if (state_.Verbose) out_ << "Saved options: " << model_.OptionCount() << '\n';
+        if (state_.Verbose) Say("Saved options: " + std::to_string(model_.OptionCount()));
+    }
+
+    // A progress line, sent on at once.
+    void Say(const std::string& line) {
+        out_ << line << '\n';
+        SendOn(out_);
     }
 
     TEvalState& state_;
@@ -150,6 +169,7 @@ int EvalMain(const std::vector<std::string>& arguments, std::ostream& out, std::
                 WriteSetting(out, state.KeepOptions, "Keep options");
                 out << "Program arguments:\n";
                 args.Print(out);
+                SendOn(out);
             }
             TBatchRun run(state, args, out);
             run.Run();
@@ -168,7 +188,15 @@ int EvalMain(const std::vector<std::string>& arguments, std::ostream& out, std::
         err << "Error: " << e.what() << '\n';
         exit_code = 1;
     }
-    out.flush();
+    if (exit_code == 0) {
+        try {
+            SendOn(out);
+        } catch (const EFileError& e) {
+            err << "Error: " << e.what() << '\n';
+            exit_code = 1;
+        }
+    }
+    err.flush();
     return exit_code;
 }
 

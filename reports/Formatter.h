@@ -1,9 +1,10 @@
 // The formatter: turns one report into pages. It builds the box tree of the
 // whole report once, then flows the boxes onto pages of a fixed size: every
 // page gets the report's header, the heading of the current section or
-// table and the report's footer; groups are kept together or broken across
-// pages by their page-break mode; boxes that do not fit are split into
-// their children when they are vertical groups.
+// table, the heading rows of the tables it continues (as laid out on their
+// first page) and the report's footer; groups are kept together or broken
+// across pages by their page-break mode; boxes that do not fit are split
+// into their children when they are vertical groups.
 //
 // TFormatter is abstract: it is the one boundary between the engine and a
 // drawing target. Concrete formatters implement text measurement, measure

@@ -677,7 +677,8 @@ TEST(FileCommands, SaveAndExportGoWhereTheUserPoints) {
         TWindow w;
         w.Load(RichModel());
         w.Prompts.ExpectSaveFile(TFileAnswer{path, 1});
-        if (std::filesystem::exists(path)) w.Prompts.ExpectMessage(TMsgAnswer::Yes);  // replace it?
+        std::error_code error;
+        if (std::filesystem::exists(path, error)) w.Prompts.ExpectMessage(TMsgAnswer::Yes);  // replace it?
         try {
             w.Files.ExportOptions();
         } catch (const std::exception& e) {
@@ -691,8 +692,71 @@ TEST(FileCommands, SaveAndExportGoWhereTheUserPoints) {
         ASSERT_EQ(command(folder / (std::string("expected.") + name)).Code, 0);
         const std::string expected = ReadFileText(folder / (std::string("expected.") + name));
         ASSERT_FALSE(expected.empty());
-        mivo::testing::ExpectEveryTarget(folder / name, command, expected,
-                                         [](const std::string& path) { return Format(SFileReadOnly, path); });
+        mivo::testing::ExpectEveryTarget(folder / name, command, expected, mivo::testing::AsRaised);
+    }
+}
+
+}  // namespace
+}  // namespace mivo
+
+namespace mivo {
+namespace {
+
+using TFileCommand = std::function<void(TWindow&)>;
+const std::pair<const char*, TFileCommand> kSaveAsAndExport[] = {
+    {"save as", [](TWindow& w) { w.Files.SaveModelAs(); }},
+    {"export options", [](TWindow& w) { w.Files.ExportOptions(); }},
+};
+
+// Save As and Export options over a read-only file refuse it before they
+// ask whether to overwrite it. (Run by an ordinary user: the super-user
+// may write any file.)
+TEST(FileCommands, AReadOnlyFileIsRefusedBeforeTheOverwriteQuestion) {
+    TTempFolder folder;
+    for (const auto& [name, command] : kSaveAsAndExport) {
+        SCOPED_TRACE(name);
+        const auto run = [&command](const std::string& path) {
+            TWindow w;
+            w.Load(RichModel());
+            w.Prompts.ExpectSaveFile(TFileAnswer{path, 1});
+            std::string said;
+            try {
+                command(w);
+            } catch (const std::exception& e) {
+                said = e.what();
+            }
+            for (const std::string& message : w.Prompts.Messages()) said += "\nasked: " + message;
+            return mivo::testing::TWriterResult{said, said.empty() ? 0 : 1};
+        };
+        const std::string dir = folder / name;
+        std::filesystem::create_directories(dir);
+        const auto o = mivo::testing::WriteToTarget(mivo::testing::TWriteTarget::ReadOnly, dir, run);
+        if (!o.Skip.empty()) GTEST_SKIP() << o.Skip;
+        EXPECT_EQ(o.Message, Format(SFileReadOnly, o.Path));
+        EXPECT_EQ(o.Arrived, mivo::testing::kOldTargetText);
+    }
+}
+
+// Save As and Export options into a named pipe that nobody reads say so at
+// once instead of waiting for a reader for good.
+TEST(FileCommands, APipeThatNobodyReadsIsRefusedAtOnce) {
+    TTempFolder folder;
+    const std::string pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const auto& [name, command] : kSaveAsAndExport) {
+        SCOPED_TRACE(name);
+        TWindow w;
+        w.Load(RichModel());
+        w.Prompts.ExpectSaveFile(TFileAnswer{pipe, 1});
+        w.Prompts.ExpectMessage(TMsgAnswer::Yes);  // it exists: overwrite?
+        try {
+            command(w);
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(std::string(e.what()), Format(SFileNoReader, pipe));
+        }
+        EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+        EXPECT_TRUE(w.Prompts.Failures().empty());
     }
 }
 

@@ -125,48 +125,115 @@ TEST_F(SafeFileTest, ErrorsNameTheFileAndTheReason) {
     EXPECT_EQ(Files(), (std::vector<std::string>{"sub"}));
 }
 
-TEST_F(SafeFileTest, ReadOnlyFolderKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the super-user";
+// A file the user may write in a folder the user may not write is written
+// in place; the copy of its old contents goes to the temporary folder while
+// the write lasts and is gone afterwards. (The super-user, whom folder
+// permissions do not bind, runs it as "nobody".)
+TEST_F(SafeFileTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
+    const mivo::testing::TReachableFolder reach(dir_);
+    ASSERT_FALSE(reach.Path().empty());
+    const std::string folder = reach.Path() + "/models";
+    const std::string temp = reach.Path() + "/temp";
+    const std::string file = folder + "/model.mvo";
+    fs::create_directory(folder);
+    fs::create_directory(temp);
+    WriteFileAtomic(file, "old model");
+    ::chmod(file.c_str(), 0666);
+    ::chmod(folder.c_str(), 0555);
+    if (::geteuid() == 0) ::chown(temp.c_str(), mivo::testing::kNobody, mivo::testing::kNobody);
+    const struct stat before = mivo::testing::detail::StatOf(file);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("TMPDIR", temp.c_str(), 1);
+        if (!mivo::testing::detail::BecomeOrdinaryUser().empty()) ::_exit(4);
+        try {
+            TSafeFileWriter writer(file);
+            writer.Write("new model");
+            // The old contents wait in the temporary folder.
+            int copies = 0;
+            for (const auto& entry : fs::directory_iterator(temp)) copies += ReadFile(entry.path()) == "old model";
+            if (copies != 1) ::_exit(2);
+            writer.Commit();
+        } catch (const EFileError&) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: refused, 2: no copy of the old contents, 4: cannot become nobody";
+    EXPECT_EQ(ReadFile(file), "new model");
+    EXPECT_EQ(mivo::testing::detail::StatOf(file).st_ino, before.st_ino);
+    EXPECT_TRUE(fs::is_empty(temp));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// A file with a second link is written in place, its old contents kept
+// beside it while the write lasts; both names see the new contents.
+TEST_F(SafeFileTest, FileWithTwoLinksIsWrittenInPlace) {
     const std::string file = Path("model.mvo");
     WriteFileAtomic(file, "old model");
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(WriteFileAtomic(file, "new model"), EFileError);
-    fs::permissions(dir_, fs::perms::owner_all);
-    EXPECT_EQ(ReadFile(file), "old model");
-    EXPECT_EQ(Files(), std::vector<std::string>{"model.mvo"});
+    fs::create_hard_link(file, Path("other.mvo"));
+    {
+        TSafeFileWriter writer(file);
+        writer.Write("new model");
+        const std::vector<std::string> names = Files();
+        ASSERT_EQ(names.size(), 3u);
+        EXPECT_EQ(ReadFile(Path(names[0])), "old model") << names[0];  // the hidden copy sorts first
+        writer.Commit();
+    }
+    EXPECT_EQ(ReadFile(file), "new model");
+    EXPECT_EQ(ReadFile(Path("other.mvo")), "new model");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"model.mvo", "other.mvo"}));
 }
 
 // A write that fails half-way (here: the file size limit, as on a full
 // disk) leaves the old file byte-identical and no temporary file behind.
+// The same for a file written in place (it has a second link): the old
+// bytes are put back, in both names.
 TEST_F(SafeFileTest, FailedWriteKeepsTheOldFileByteIdentical) {
-    const std::string file = Path("model.mvo");
-    std::string old_contents;
-    for (int i = 0; i < 1000; ++i) old_contents += "line " + std::to_string(i) + "\r\n";
-    WriteFileAtomic(file, old_contents);
+    for (const bool in_place : {false, true}) {
+        SCOPED_TRACE(in_place ? "in place" : "replaced");
+        const std::string file = Path("model.mvo");
+        std::string old_contents;
+        for (int i = 0; i < 200; ++i) old_contents += "line " + std::to_string(i) + "\r\n";
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        WriteFileAtomic(file, old_contents);
+        if (in_place) fs::create_hard_link(file, Path("other.mvo"));
 
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        int code = 1;
-        try {
-            WriteFileAtomic(file, std::string(100000, 'n'));
-        } catch (const EFileError& e) {
-            std::string message = e.what();
-            code = message.rfind("Cannot write file \"" + file + "\": ", 0) == 0 ? 0 : 2;
-        } catch (...) {
-            code = 3;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            int code = 1;
+            try {
+                WriteFileAtomic(file, std::string(100000, 'n'));
+            } catch (const EFileError& e) {
+                std::string message = e.what();
+                code = message.rfind("Cannot write file \"" + file + "\": ", 0) == 0 ? 0 : 2;
+            } catch (...) {
+                code = 3;
+            }
+            ::_exit(code);
         }
-        ::_exit(code);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: wrong message, 3: wrong error class";
+        EXPECT_EQ(ReadFile(file), old_contents);
+        if (in_place) {
+            EXPECT_EQ(ReadFile(Path("other.mvo")), old_contents);
+            EXPECT_EQ(Files(), (std::vector<std::string>{"model.mvo", "other.mvo"}));
+        } else {
+            EXPECT_EQ(Files(), std::vector<std::string>{"model.mvo"});
+        }
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: wrong message, 3: wrong error class";
-    EXPECT_EQ(ReadFile(file), old_contents);
-    EXPECT_EQ(Files(), std::vector<std::string>{"model.mvo"});
 }
 
 // Every kind of target a user may name: what arrives, what stands there
@@ -182,7 +249,43 @@ TEST_F(SafeFileTest, WritesToEveryKindOfTarget) {
                 return mivo::testing::TWriterResult{e.what(), 1};
             }
         },
-        "new text\n", [](const std::string& path) { return Format(SFileReadOnly, path); });
+        "new text\n", mivo::testing::AsRaised);
+}
+
+// The names of the program's own descriptors, recognised by the name
+// alone; anything else is a name of a file.
+TEST(SafeFileNames, DescriptorNames) {
+    const std::pair<const char*, int> names[] = {
+        {"/dev/stdin", 0},   {"/dev/stdout", 1},       {"/dev/stderr", 2},        {"/dev/fd/7", 7},
+        {"/proc/self/fd/12", 12}, {"/dev/fd/", -1},    {"/dev/fd/1x", -1},        {"dev/stdout", -1},
+        {"/dev/stdout/", -1}, {"/dev/fd/12345678901", -1}, {"/proc/1/fd/1", -1}, {"/dev/fd/-1", -1},
+    };
+    for (const auto& [name, fd] : names) EXPECT_EQ(DescriptorOfName(name), fd) << name;
+}
+
+// Asking whether a pipe has a reader never waits: nobody reads, the
+// answer is an error at once; a reader there, a writer opened meanwhile
+// finds it at once.
+TEST_F(SafeFileTest, PipeReaderHoldAsksWithoutWaiting) {
+    const std::string fifo = Path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        TPipeReaderHold hold(fifo);
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(std::string(e.what()), Format(SFileNoReader, fifo));
+    }
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    {
+        TPipeReaderHold hold(fifo);
+        WriteFileAtomic(fifo, "through");
+    }
+    char text[16] = {};
+    EXPECT_EQ(::read(reader, text, sizeof text), 7);
+    EXPECT_EQ(std::string(text), "through");
+    ::close(reader);
+    TPipeReaderHold plain(Path("no such file"));  // not a pipe: the writer's matter
 }
 
 // A pipe whose reader went away: the write fails with the reason, and the

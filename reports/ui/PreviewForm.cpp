@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include "model/RunTime.h"
+#include "model/SafeFile.h"
 #include "model/Utils.h"
 #include "platform/EmfWriter.h"
 #include "platform/ErrorDisplay.h"
@@ -545,9 +546,12 @@ void TPreviewForm::SaveBtnClick() {
     const std::string fileName = DefaultExt(answer->FileName, SaveExtensions[static_cast<std::size_t>(kind - 1)]);
     if (!ConfirmReplace(fileName)) return;
     TTextDimForm& dims = *textDim_;
+    if (kind == 1 && !dims.Execute(prompts_)) return;
+    // A pipe that nobody reads is said so at once, instead of a window that
+    // waits for a reader for good.
+    const TPipeReaderHold reader(fileName);
     switch (kind) {
         case 1:
-            if (!dims.Execute(prompts_)) return;
             preview_->SaveAsText(fileName, dims.GetTextWidth(), dims.GetTextHeight(), TPrintPreview::tmText);
             break;
         case 2:

@@ -454,8 +454,7 @@ TEST(PrintPreviewTargets, ATextSaveGoesWhereTheUserPoints) {
     const mivo::testing::TTargetOutcome plain = mivo::testing::WriteToTarget(TWriteTarget::Regular, first, save);
     ASSERT_EQ(plain.Code, 0) << plain.Message;
     ASSERT_FALSE(plain.Arrived.empty());
-    mivo::testing::ExpectEveryTarget(dir.File("targets"), save, plain.Arrived,
-                                     [](const std::string& path) { return Format(SFileReadOnly, path); });
+    mivo::testing::ExpectEveryTarget(dir.File("targets"), save, plain.Arrived, mivo::testing::AsRaised);
 }
 
 }  // namespace
