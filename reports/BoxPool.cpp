@@ -41,9 +41,11 @@ private:
     std::atomic<bool> any_{false};
 };
 
+// Never destroyed: it lasts as long as the slabs it keeps, to the end of
+// the process (past the destructors of statics, which may free boxes).
 TRetiredSlabs& RetiredSlabs() {
-    static TRetiredSlabs retired;
-    return retired;
+    static auto* retired = new TRetiredSlabs;
+    return *retired;
 }
 
 }  // namespace
