@@ -18,9 +18,16 @@
 // depth-first search grows boxes, raising hi of input 0, 1, ..., n-1, then
 // lowering lo of input 0, 1, ..., n-1, and lists each maximal box it reaches
 // (once); then every seed inside a listed box is dropped. The list is in the
-// order in which the search first reaches its boxes. Boxes already explored
-// are remembered and never explored again, which keeps the search
-// polynomial in the number of boxes and leaves the list as it is.
+// order in which the search first reaches its boxes.
+//
+// That order is known without walking the boxes between a seed and its
+// maximal boxes (2^18 of them between the first seed of a table of 20
+// two-valued inputs and its box when two inputs decide): the maximal boxes
+// through a seed come in descending order of hi(0), ..., hi(n-1), then
+// ascending order of lo(0), ..., lo(n-1) (MaximalBoxes.h), so a complete
+// table is searched seed by seed through its nearest rules lacking v. A table that is not the complete grid of
+// its inputs (rules missing or repeated) is grown box by box, each box
+// explored once.
 #pragma once
 
 #include <string>

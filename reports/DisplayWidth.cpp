@@ -28,22 +28,29 @@ bool HasProperty(char32_t ch, UProperty property) {
 bool IsRegionalIndicator(char32_t ch) { return ch >= 0x1F1E6 && ch <= 0x1F1FF; }
 
 // A sequence shown as one emoji: pictographs joined by ZWJ, a pair of
-// regional indicators (a flag), or a character that may be an emoji
-// followed by the emoji variation selector (or a keycap).
+// regional indicators (a flag), an emoji with a skin tone, or a character
+// that may be an emoji followed by the emoji variation selector (or a
+// keycap).
 bool IsEmojiSequence(std::u32string_view cluster) {
     if (cluster.size() < 2) return false;
     const char32_t first = cluster.front();
     if (IsRegionalIndicator(first) && IsRegionalIndicator(cluster[1])) return true;
     const bool joined = cluster.find(ZeroWidthJoiner) != std::u32string_view::npos;
     if (joined && HasProperty(first, UCHAR_EXTENDED_PICTOGRAPHIC)) return true;
+    if (HasProperty(first, UCHAR_EMOJI_MODIFIER_BASE) && HasProperty(cluster[1], UCHAR_EMOJI_MODIFIER)) return true;
     return cluster[1] == EmojiPresentationSelector && HasProperty(first, UCHAR_EMOJI);
 }
 
+// A cluster takes the columns of its characters together, as terminals
+// count them (the C library's wcwidth): a letter with a spacing mark (a
+// Devanagari vowel sign, Thai SARA AM) two, a letter with marks that do not
+// space one.
 int ClusterColumns(std::u32string_view cluster, bool atStart) {
     const char32_t first = cluster.front();
     if (!IsUnicode(first) || first < U' ') return 1;
     if (IsEmojiSequence(cluster)) return 2;
-    const int columns = CharacterColumns(first);
+    int columns = 0;
+    for (char32_t ch : cluster) columns += CharacterColumns(ch);
     if (columns == 0 && atStart && IsMark(first)) return 1;
     return columns;
 }

@@ -1,9 +1,10 @@
 // How many columns of a character grid a text takes, for the plain text
 // output, counted by grapheme cluster (a character with its marks, an
-// emoji sequence): East Asian wide and fullwidth characters (CJK
-// ideographs, kana, Hangul syllables, fullwidth forms) and emoji take two
-// columns; combining marks, joiners, variation selectors and other
-// invisible format characters none; every other cluster one.
+// emoji sequence) as terminals count it: East Asian wide and fullwidth
+// characters (CJK ideographs, kana, Hangul syllables, fullwidth forms) and
+// emoji take two columns; marks that do not space, joiners, variation
+// selectors and other invisible format characters none; every other
+// character, spacing marks included, one.
 #pragma once
 
 #include <cstddef>
@@ -26,12 +27,13 @@ struct TDisplayCluster {
     int Columns;
 };
 
-// The clusters of the text in order. A cluster takes the columns of its
-// first character, or two for an emoji sequence (joined by ZWJ, a flag, a
-// character with the emoji variation selector); a cluster of invisible
-// characters alone takes none, except a mark at the very start of the text,
-// with nothing to combine with, which is shown over a blank of its own and
-// takes one column.
+// The clusters of the text in order. A cluster takes the sum of the
+// columns of its characters (a letter with a spacing mark, such as a
+// Devanagari vowel sign or Thai SARA AM, takes two), or two for an emoji
+// sequence (joined by ZWJ, a flag, a character with the emoji variation
+// selector); a cluster of invisible characters alone takes none, except a
+// mark at the very start of the text, with nothing to combine with, which
+// is shown over a blank of its own and takes one column.
 std::vector<TDisplayCluster> DisplayClusters(std::u32string_view chars);
 
 // The columns of a UTF-8 text: the sum over its clusters.

@@ -14,9 +14,10 @@ namespace mivo {
 
 namespace {
 
-// Cell values beyond the code points and the raw bytes of Utf8Text.h: the
-// right half of a wide character, and a character with the combining marks
-// after it (an index into the page's clusters).
+// Cell values beyond the code points and the raw bytes of Utf8Text.h: a
+// further column of a character wider than one (an ideograph, a letter with
+// a spacing mark), and a character with the marks after it (an index into
+// the page's clusters).
 constexpr char32_t WideTail = 0x120000;
 constexpr char32_t ClusterBase = 0x130000;
 
@@ -135,20 +136,22 @@ TTextPage::TFrozenRow TTextPage::Freeze(const std::u32string& row) {
 
 namespace {
 
-// Blanks the cell, and the other half of a wide character it belongs to.
+// Blanks the cell, and every other column of a wide character it belongs
+// to.
 void ClearCell(std::u32string& row, std::size_t column) {
-    if (row[column] == WideTail && column > 0) row[column - 1] = U' ';
-    if (column + 1 < row.size() && row[column + 1] == WideTail) row[column + 1] = U' ';
-    row[column] = U' ';
+    std::size_t first = column;
+    while (first > 0 && row[first] == WideTail) --first;
+    std::size_t end = column + 1;
+    while (end < row.size() && row[end] == WideTail) ++end;
+    std::fill(row.begin() + static_cast<std::ptrdiff_t>(first), row.begin() + static_cast<std::ptrdiff_t>(end), U' ');
 }
 
 }  // namespace
 
 void TTextPage::PutCell(std::u32string& row, std::size_t column, char32_t ch, int columns) {
-    ClearCell(row, column);
-    if (columns == 2) ClearCell(row, column + 1);
+    for (int k = 0; k < columns; ++k) ClearCell(row, column + static_cast<std::size_t>(k));
     row[column] = ch;
-    if (columns == 2) row[column + 1] = WideTail;
+    for (int k = 1; k < columns; ++k) row[column + static_cast<std::size_t>(k)] = WideTail;
 }
 
 void TTextPage::AttachMark(std::u32string& row, std::size_t column, char32_t mark) {

@@ -87,10 +87,10 @@ bool StandsAlone(char32_t c) {
 // show as blanks.
 bool IsBlankOrBreak(char32_t c) { return c <= U' '; }
 
-// Letters, digits and the punctuation after which and before which the
-// line-breaking rules give no break inside a word: a text of these alone
-// (and blanks and control characters) has no break opportunity but at its
-// blanks, the common case, found without ICU.
+// Letters, digits, blanks, control characters and the ASCII punctuation of
+// names and values: a text of these alone is plain, and its break
+// opportunities follow from one rule (PlainBreakBefore), the common case,
+// found without ICU.
 constexpr std::array<bool, 128> PlainWordChars = [] {
     std::array<bool, 128> plain{};
     for (char32_t c = 0; c <= U' '; ++c) plain[c] = true;
@@ -104,6 +104,15 @@ constexpr std::array<bool, 128> PlainWordChars = [] {
 bool IsPlainWordChar(char32_t c) { return c < PlainWordChars.size() && PlainWordChars[c]; }
 
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// In a plain text the line-breaking rules break only before an opening
+// bracket that follows a closing one or a punctuation mark inside a word:
+// "f(x)|(y)", "x.|(y)", "a,|(b)", "[1]|[2]". After a letter, a digit, a
+// quote or another opening bracket they keep it with what is before it.
+bool PlainBreakBefore(char32_t before, char32_t c) {
+    if (c != U'(' && c != U'[') return false;
+    return before == U')' || before == U']' || before == U'.' || before == U',' || before == U';' || before == U':';
+}
 
 }  // namespace
 
@@ -127,8 +136,18 @@ std::vector<std::size_t> GraphemeClusterStarts(std::u32string_view chars) {
 }
 
 TBreakOpportunities LineBreakOpportunities(std::u32string_view chars) {
+    if (!std::all_of(chars.begin(), chars.end(), IsPlainWordChar)) return LibraryLineBreakOpportunities(chars);
     TBreakOpportunities opportunities;
-    if (std::all_of(chars.begin(), chars.end(), IsPlainWordChar)) return opportunities;
+    for (std::size_t i = 1; i < chars.size(); ++i) {
+        if (!PlainBreakBefore(chars[i - 1], chars[i])) continue;
+        if (opportunities.breaks_.empty()) opportunities.breaks_.assign(chars.size(), false);
+        opportunities.breaks_[i] = true;
+    }
+    return opportunities;
+}
+
+TBreakOpportunities LibraryLineBreakOpportunities(std::u32string_view chars) {
+    TBreakOpportunities opportunities;
     std::vector<bool>& breaks = opportunities.breaks_;
     breaks.assign(chars.size(), false);
     ForEachBoundary(TIteratorKind::Line, chars, [&](std::size_t i) {

@@ -34,9 +34,18 @@ public:
 
 private:
     friend TBreakOpportunities LineBreakOpportunities(std::u32string_view chars);
+    friend TBreakOpportunities LibraryLineBreakOpportunities(std::u32string_view chars);
     std::vector<bool> breaks_;  // empty where there is none
 };
 
+// The break opportunities of the text: a plain ASCII text (letters, digits,
+// blanks and the punctuation of names and values) by a rule of its own,
+// any other text by ICU; both give the same answer for a plain text, so
+// one name wraps one way whatever the text around it.
 TBreakOpportunities LineBreakOpportunities(std::u32string_view chars);
+
+// The same, always asked of ICU (the reference the plain rule is checked
+// against).
+TBreakOpportunities LibraryLineBreakOpportunities(std::u32string_view chars);
 
 }  // namespace mivo

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "model/CompactRules.h"
+#include "model/Lists.h"
 #include "model/MivoAttribute.h"
 #include "model/MivoFunction.h"
 #include "model/MivoScale.h"
@@ -82,6 +84,51 @@ Strings PlainSearch(const TMivoFunction& f, int v, bool enteredOnly) {
     return result;
 }
 
+// The search as described, with the one liberty it allows: a box explored
+// once is not explored again. Seeds in a sorted string list (its own text
+// order, letter case ignored), so that inputs of 18 values and more, whose
+// value bytes include letters, come in that order too.
+Strings LiteralSearch(const TMivoFunction& f, int v, bool enteredOnly) {
+    const std::size_t n = static_cast<std::size_t>(f.ArgCount());
+    std::vector<int> sizes;
+    for (std::size_t k = 0; k < n; ++k) sizes.push_back(f.Attribute()->Inputs(static_cast<int>(k))->ScaleSize());
+    TStrList seeds;
+    seeds.SetSorted(true);
+    for (int r = 0; r < f.RuleCount(); ++r)
+        if (Allows(f, r, v) && (!enteredOnly || f.RuleEntered(r))) seeds.Add(f.Rules().Get(r).substr(0, n));
+
+    Strings result;
+    std::set<std::string> explored;
+    std::function<bool(std::string&, std::string&)> grow = [&](std::string& lo, std::string& hi) {
+        if (!BoxHolds(f, v, lo, hi)) return false;
+        if (!explored.insert(lo + hi).second) return true;
+        bool extended = false;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (CharValue(hi[k]) >= sizes[k] - 1) continue;
+            ++hi[k];
+            if (grow(lo, hi)) extended = true;
+            --hi[k];
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            if (lo[k] <= '0') continue;
+            --lo[k];
+            if (grow(lo, hi)) extended = true;
+            ++lo[k];
+        }
+        if (!extended && std::find(result.begin(), result.end(), lo + hi) == result.end()) result.push_back(lo + hi);
+        return true;
+    };
+    while (seeds.Count() > 0) {
+        std::string lo = seeds.Get(0), hi = seeds.Get(0);
+        const std::size_t before = result.size();
+        grow(lo, hi);
+        for (std::size_t b = before; b < result.size() && seeds.Count() > 0; ++b)
+            for (int i = seeds.Count() - 1; i >= 0; --i)
+                if (Inside(seeds.Get(i), result[b].substr(0, n), result[b].substr(n))) seeds.Delete(i);
+    }
+    return result;
+}
+
 // --- small tables by hand ----------------------------------------------------------------
 
 // A table over inputs of the given sizes whose rules allow v exactly where
@@ -107,6 +154,10 @@ TEST(CompactRules, HandCases) {
         {{{3}, {2}}, {"00", "01", "10", "11", "20", "21"}, {"0021"}},
         // An L shape over 3 x 3: two maximal boxes through the corner.
         {{{3}, {3}}, {"00", "01", "02", "10", "20"}, {"0020", "0002"}},
+        // Value bytes "A" (value 17) and "[" (value 43): in text order,
+        // letter case ignored, "[" comes before "a".
+        {{{60}}, {"A", "["}, {"[[", "AA"}},
+        {{{100}}, {"A", "["}, {"[[", "AA"}},
     };
     for (const Case& c : cases) {
         TTable t(c.inputs, {3});
@@ -200,6 +251,70 @@ TEST(CompactRules, RandomTablesMatchThePlainSearchAndCoverExactly) {
             }
         }
     }
+}
+
+// Random tables of up to 8 inputs: the boxes and their order are the
+// literal search's. Some tables are noise (many small boxes), some a
+// monotone rule with a few rules changed (few large boxes that overlap),
+// some carry an input of 20, 60 or 100 values (value bytes that are
+// letters, or above 127).
+TEST(CompactRules, RandomTablesOfUpToEightInputsListTheLiteralSearchsBoxesInItsOrder) {
+    std::mt19937 random(20261213);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 160; ++round) {
+        const int count = pick(1, 8);
+        std::vector<fixture::TScaleShape> inputs(static_cast<std::size_t>(count));
+        // At most 512 rules, so that the literal search stays quick.
+        int rules = 1;
+        for (std::size_t k = 0; k < inputs.size(); ++k) {
+            const int later = 1 << (inputs.size() - k - 1);
+            inputs[k].Size = rules * 4 * later <= 512 ? pick(2, 4) : rules * 3 * later <= 512 ? pick(2, 3) : 2;
+            rules *= inputs[k].Size;
+        }
+        if (round % 8 == 7 && rules <= 32) {
+            // 100 values reach the value bytes above 127.
+            const int sizes[] = {20, 60, 100};
+            inputs[0].Size = sizes[pick(0, rules <= 8 ? 2 : 1)];
+            rules = rules / 2 * inputs[0].Size;
+        }
+        const int m = pick(2, 4);
+        TTable t(inputs, {m});
+        TMivoFunction& f = t.F();
+        const bool monotone = round % 2 == 0;
+        for (int r = 0; r < f.RuleCount(); ++r) {
+            int low = pick(0, m - 1);
+            if (monotone && pick(0, 9) != 0) {
+                int sum = 0, most = 0;
+                for (int k = 0; k < count; ++k) {
+                    sum += f.ArgValue(k, r);
+                    most += inputs[static_cast<std::size_t>(k)].Size - 1;
+                }
+                low = sum * (m - 1) / most;
+            }
+            f.SetRuleLow(r, low);
+            f.SetRuleHigh(r, pick(0, 3) == 0 ? pick(low, m - 1) : low);
+            f.SetRuleEntered(r, pick(0, 4) != 0);
+        }
+        for (bool entered_only : {false, true})
+            for (int v = 0; v < m; ++v)
+                ASSERT_EQ(CompactRules(f, v, EnteredOnly(entered_only)), LiteralSearch(f, v, entered_only))
+                    << "round " << round << " value " << v << " entered only " << entered_only;
+    }
+}
+
+// 20 two-valued inputs (the largest table a model holds), "yes" when input
+// 1 or input 2 is: one box for "no" and two for "yes", the growth from
+// each seed never walked box by box.
+TEST(CompactRules, TwentyInputsYesWhenOneOfTwoIsYes) {
+    TTable t(std::vector<fixture::TScaleShape>(20, {2}), {2});
+    TMivoFunction& f = t.F();
+    for (int r = 0; r < f.RuleCount(); ++r) {
+        f.SetRuleValue(r, f.ArgValue(0, r) == 1 || f.ArgValue(1, r) == 1 ? 1 : 0);
+        f.SetRuleEntered(r, true);
+    }
+    const std::string zeros(18, '0'), ones(18, '1');
+    EXPECT_EQ(CompactRules(f, 0, TMivoSettings()), Strings{"00" + zeros + "00" + ones});
+    EXPECT_EQ(CompactRules(f, 1, TMivoSettings()), (Strings{"01" + zeros + "11" + ones, "10" + zeros + "11" + ones}));
 }
 
 }  // namespace

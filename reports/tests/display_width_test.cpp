@@ -191,7 +191,7 @@ TEST(DisplayWidth, InvisibleCharactersAndEmojiSequencesByCluster) {
         {"skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 2},                        // 👍🏽
         {"flag", "\xF0\x9F\x87\xB8\xF0\x9F\x87\xAE", 2},                             // 🇸🇮
         {"keycap", "1\xEF\xB8\x8F\xE2\x83\xA3", 2},                                  // 1️⃣
-        {"Devanagari with vowel signs", "\xE0\xA4\x95\xE0\xA4\xBF\xE0\xA4\xA4\xE0\xA4\xBE\xE0\xA4\xAC", 3},  // किताब
+        {"Devanagari vowel signs space", "\xE0\xA4\x95\xE0\xA4\xBF\xE0\xA4\xA4\xE0\xA4\xBE\xE0\xA4\xAC", 5},  // किताब
         {"Hangul in jamo", "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8", 2},              // 각 in jamo
         {"CR LF, each a blank", "a\r\nb", 4},
     };

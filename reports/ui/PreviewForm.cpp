@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QComboBox>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -265,6 +266,15 @@ void TPreviewForm::PrintProgress(int printed, int total) {
 }
 
 void TPreviewForm::FormatProgress(int linesDone, int totalLines) {
+    // A formatting before the window is shown shows it once it runs long.
+    if (formatClock_.isValid() && !isVisible() && formatClock_.elapsed() >= progressDelayMs_) {
+        showingProgress_ = true;
+        // The pointer over the window is an arrow, for Cancel, whatever
+        // hourglass the command shows.
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        show();
+        progressMode_ = pmIdle;
+    }
     if (progressMode_ != pmFormatting) {
         SetProgressMode(pmFormatting);
         progressPanel_->setText(tr("Formatting"));
@@ -273,6 +283,29 @@ void TPreviewForm::FormatProgress(int linesDone, int totalLines) {
     progressBar_->setMaximum(std::max(totalLines, 1));
     progressBar_->setValue(std::clamp(linesDone, 0, std::max(totalLines, 1)));
     PumpMessages(false);
+}
+
+bool TPreviewForm::FormatShowingProgress(std::unique_ptr<TReport> report) {
+    formatClock_.start();
+    TGuardedOnExit ended([this] {
+        formatClock_.invalidate();
+        if (showingProgress_) {
+            hide();
+            QGuiApplication::restoreOverrideCursor();
+        }
+        showingProgress_ = false;
+        UpdateStatus();
+    });
+    try {
+        preview_->AddReport(std::move(report));
+    } catch (...) {
+        if (!preview_->Busy()) preview_->Clear();
+        throw;
+    }
+    // A cancelled report leaves nothing behind: its pages so far go with it.
+    if (!preview_->Aborted()) return true;
+    preview_->Clear();
+    return false;
 }
 
 // --- showing and closing --------------------------------------------------------------

@@ -118,6 +118,19 @@ public:
     void PrintProgress(int printed, int total);
     void FormatProgress(int linesDone, int totalLines);
 
+    // --- formatting a report before the window is shown ---
+    // How long formatting runs before the window shows its progress.
+    static constexpr int ProgressDelayMs = 1000;
+    // Adds the report to the preview and formats it with the window hidden;
+    // a formatting that runs longer than the progress delay shows the
+    // window (modal) with its progress bar and Cancel until it ends, and
+    // hides it again. Returns false when it was cancelled: the preview then
+    // holds no report and no pages. On an error the preview is cleared and
+    // the error passes on.
+    bool FormatShowingProgress(std::unique_ptr<TReport> report);
+    // The delay for the next formatting runs (tests set 0).
+    void SetProgressDelay(int milliseconds) { progressDelayMs_ = milliseconds; }
+
     // --- parts, for tests and the shell ---
     QToolBar& ToolBar() const { return *toolBar_; }
     QAction& PrintAction() const { return *printAct_; }
@@ -185,6 +198,11 @@ private:
     std::string pdfFileName_;       // the file last printed to
     std::string pdfModelFileName_;  // the model file it was chosen for
     QElapsedTimer pumpClock_;
+    // While FormatShowingProgress runs: since when, and whether the window
+    // was shown for its progress.
+    QElapsedTimer formatClock_;
+    bool showingProgress_ = false;
+    int progressDelayMs_ = ProgressDelayMs;
 };
 
 }  // namespace mivo

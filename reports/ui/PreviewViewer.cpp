@@ -14,11 +14,13 @@ void TPreviewViewer::ShowReport(std::unique_ptr<TReport> report) {
         if (preview.Busy()) throw EPreviewBusy();
         preview.Clear();
         TGuardedOnExit clear([&preview] { preview.Clear(); });
+        bool formatted = false;
         {
             TBusyCursor busy;
-            preview.AddReport(std::move(report));
+            formatted = form_.FormatShowingProgress(std::move(report));
         }
-        prompts_.Exec(form_, "Preview");
+        // Cancelled while it was formatted: nothing to show.
+        if (formatted) prompts_.Exec(form_, "Preview");
     });
 }
 

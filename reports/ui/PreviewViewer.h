@@ -1,9 +1,10 @@
 // The report service over the preview window: the report font chosen in
 // the main window, the window's canvas pen for the builders, and the modal
 // showing of a built report: the preview is cleared, takes the report and
-// formats it under the hourglass, the window is shown through the prompt
-// layer (as "Preview"), and the preview is cleared again. Errors are shown
-// through the error display.
+// formats it under the hourglass (a long formatting shows its progress in
+// the window and can be cancelled, which shows nothing), the window is
+// shown through the prompt layer (as "Preview"), and the preview is
+// cleared again. Errors are shown through the error display.
 #pragma once
 
 #include <memory>

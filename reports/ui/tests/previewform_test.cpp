@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -535,6 +537,79 @@ TEST_F(TViewerTest, ShowReportShowsTheFormattedReportAndClearsAfterwards) {
     prompts.ExpectExec([](QDialog&) { return QDialog::Rejected; });
     viewer.ShowReport(PagedReport(1, "Shown again"));
     EXPECT_EQ(prompts.Log().back().Text, "Preview");
+}
+
+TEST_F(TViewerTest, ALongFormattingShowsItsProgressInTheWindowAndThenTheReport) {
+    TPreviewForm form(prompts, clipboard, nullptr);
+    TPreviewViewer viewer(form, prompts);
+    form.SetProgressDelay(0);  // every formatting counts as long
+    int shown = 0;
+    auto progress = form.Preview().OnFormatProgress;
+    form.Preview().OnFormatProgress = [&](TFormatter& f, int page, int lines, int done, int total) {
+        progress(f, page, lines, done, total);
+        if (!form.isVisible()) return;
+        ++shown;
+        EXPECT_TRUE(form.isModal());
+        EXPECT_EQ(form.ProgressMode(), TPreviewForm::pmFormatting);
+        EXPECT_TRUE(form.CancelAction().isVisible());
+        EXPECT_FALSE(form.ProgressMsg().isHidden());
+        EXPECT_EQ(form.ProgressPanel().text(), "Formatting");
+        EXPECT_LE(form.ProgressBar().value(), form.ProgressBar().maximum());
+        // An arrow over the window, for Cancel, above the command's hourglass.
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    };
+    prompts.ExpectExec([&](QDialog&) {
+        EXPECT_FALSE(form.isVisible());  // hidden again before it is shown modally
+        EXPECT_EQ(form.Preview().PageCount(), 4);
+        ExpectIdle(form);
+        return QDialog::Rejected;
+    });
+    viewer.ShowReport(PagedReport(4, "Long", 0, 30));
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(form.Preview().ReportCount(), 0);
+}
+
+TEST_F(TViewerTest, CancellingALongFormattingShowsNothingAndLeavesNoReportOrPage) {
+    TPreviewForm form(prompts, clipboard, nullptr);
+    TPreviewViewer viewer(form, prompts);
+    form.SetProgressDelay(0);
+    struct Case {
+        const char* what;
+        std::function<void()> cancel;
+    } cases[] = {
+        {"the Cancel button", [&] { form.CancelAction().trigger(); }},
+        {"Escape", [&] { QTest::keyClick(&form, Qt::Key_Escape); }},
+    };
+    auto progress = form.Preview().OnFormatProgress;
+    for (const Case& c : cases) {
+        bool cancelled = false;
+        form.Preview().OnFormatProgress = [&](TFormatter& f, int page, int lines, int done, int total) {
+            progress(f, page, lines, done, total);
+            // Cancelled once the first page is under way.
+            if (cancelled || !form.isVisible() || page == 0) return;
+            cancelled = true;
+            c.cancel();
+        };
+        viewer.ShowReport(PagedReport(6, "Cancelled", 0, 30));  // no Exec: nothing shown
+        EXPECT_TRUE(cancelled) << c.what;
+        EXPECT_TRUE(form.Preview().Aborted()) << c.what;
+        EXPECT_EQ(form.Preview().ReportCount(), 0) << c.what;
+        EXPECT_EQ(form.Preview().PageCount(), 0) << c.what;
+        EXPECT_EQ(form.Preview().CurrentPage(), 0) << c.what;
+        EXPECT_FALSE(form.isVisible()) << c.what;
+        ExpectIdle(form);
+    }
+    EXPECT_TRUE(prompts.Log().empty());
+
+    // The next report is formatted and shown whole.
+    form.Preview().OnFormatProgress = progress;
+    prompts.ExpectExec([&](QDialog&) {
+        EXPECT_EQ(form.Preview().PageCount(), 2);
+        return QDialog::Rejected;
+    });
+    viewer.ShowReport(PagedReport(2, "Next"));
 }
 
 }  // namespace
