@@ -35,6 +35,7 @@ TChartsPage::TChartsPage(TModelForm& form)
     auto* splitter = new QSplitter;
     ChartPageControl = new QTabWidget(splitter);
     ChartTreeView = new QTreeWidget;
+    ChartTreeView->setAccessibleName(QStringLiteral("Chart attributes"));
     ChartTreeView->setHeaderHidden(true);
     ChartTreeView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ChartTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -63,6 +63,9 @@ bool TColumnSizer::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::MouseMove:
+            // A drag whose release went elsewhere (the focus moved mid-drag)
+            // ends at the first move without the button.
+            if (column_ >= 0 && !e->buttons().testFlag(Qt::LeftButton)) column_ = -1;
             if (column_ >= 0) {
                 Guarded([&] { columns_.SetWidth(column_, std::max(start_width_ + pos.x() - origin_, MinimumColumnWidth)); });
                 return true;

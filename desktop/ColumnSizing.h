@@ -6,7 +6,8 @@
 // `BorderGrip` pixels of a column's right border starts a drag that sets
 // the column's width to its width at the press plus the distance moved,
 // never below `MinimumColumnWidth`; a double click on a border fits the
-// column to its widest text. Over a border the mouse shows the sizing
+// column to its widest text; a move without the button pressed ends a
+// drag whose release was lost. Over a border the mouse shows the sizing
 // cursor. The grid says where its borders are and how its columns are
 // sized through `TColumnSizer::TColumns`; everything else the mouse does
 // goes on to the grid.

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "desktop/Mnemonics.h"
 #include "platform/ErrorDisplay.h"
 
 namespace mivo {
@@ -51,6 +52,7 @@ TCompOptForm::TCompOptForm(QWidget* parent) : QDialog(parent) {
     QAction* unSelAll = CompPopMenu->addAction("Deselect all options");
     connect(selAll, &QAction::triggered, this, [this] { Guarded([&] { SelAllClick(); }); });
     connect(unSelAll, &QAction::triggered, this, [this] { Guarded([&] { UnSelAllClick(); }); });
+    AssignMenuLetters(*CompPopMenu);
     connect(OptSel, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { CompPopMenu->popup(OptSel->viewport()->mapToGlobal(at)); });
 

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -51,14 +52,20 @@ TEvalPage::TEvalPage(TModelForm& form)
     QSizePolicy keepSpace = EvalValEdit->sizePolicy();
     keepSpace.setRetainSizeWhenHidden(true);
     EvalValEdit->setSizePolicy(keepSpace);
+    // The value box's label is what a screen reader names the box by.
+    EvalValLabel = new QLabel(QStringLiteral("&Value:"), content);
+    EvalValLabel->setBuddy(EvalValEdit);
+    edits->addWidget(EvalValLabel);
     edits->addWidget(EvalValEdit);
     edits->addStretch();
     layout->addLayout(edits);
     EvalGrid = new TOptionGridView(content);
     GridModel = new TOptionGridModel(State(), TGridKind::Evaluation, EvalGrid);
     EvalGrid->setModel(GridModel);
+    NameGridForScreenReaders(*EvalGrid, QStringLiteral("Evaluation"));
     layout->addWidget(EvalGrid, 1);
     SetContent(content);
+    EvalValLabel->hide();
     EvalValEdit->hide();
     QObject::connect(EvalValEdit, &QComboBox::activated, EvalValEdit,
                      [this](int item) { Guarded([&] { EvalValEditChange(item); }); });
@@ -168,6 +175,7 @@ void TEvalPage::CellChanged() {
 
 void TEvalPage::Refresh() {
     const bool valueBox = Form().Commands().Visible(TCommandId::EvalValEdit) && CurrentOption() >= 0;
+    EvalValLabel->setVisible(valueBox);
     EvalValEdit->setVisible(valueBox);
     EvalGrid->ClearValEditMenu();
     if (!valueBox) return;

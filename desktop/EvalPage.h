@@ -9,6 +9,7 @@
 #include "desktop/OptionGrid.h"
 
 class QComboBox;
+class QLabel;
 
 namespace mivo {
 
@@ -53,6 +54,7 @@ public:
 
     TOptionGridView* EvalGrid = nullptr;
     TOptionGridModel* GridModel = nullptr;
+    QLabel* EvalValLabel = nullptr;  // "&Value:", shown with the value box
     QComboBox* EvalValEdit = nullptr;
 
 private:

@@ -19,6 +19,8 @@
 #include "desktop/FncEntForm.h"
 #include "desktop/FncGrid.h"
 #include "desktop/FunctTableModel.h"
+#include "desktop/Mnemonics.h"
+#include "desktop/TextContrast.h"
 #include "desktop/WeightForm.h"
 #include "model/Clipboard.h"
 #include "model/MivoAttribute.h"
@@ -32,6 +34,7 @@
 #include "platform/Help.h"
 #include "platform/Prompts.h"
 #include "platform/QtBusyCursor.h"
+#include "platform/QtWindowFit.h"
 #include "reports/MivoRpt.h"
 #include "reports/Report.h"
 #include "reports/ReportViewer.h"
@@ -106,9 +109,7 @@ void TFunctForm::BuildControls() {
         QFont font = wei_btn_->font();
         font.setBold(true);
         wei_btn_->setFont(font);
-        QPalette palette = wei_btn_->palette();
-        palette.setColor(QPalette::ButtonText, QColor(0, 0, 255));
-        wei_btn_->setPalette(palette);
+        ColourWeightsButton();
         wei_btn_->setFixedWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("%")) + 24);
     }
     cst_chk_ = new QCheckBox(QStringLiteral("Use scale orders"), this);
@@ -262,6 +263,8 @@ void TFunctForm::FillEditMenu() {
         connect(item, &QAction::triggered, this, [this, v] { Guarded([&] { ValueItemClick(v); }); });
         value_items_.push_back(item);
     }
+    // Scales of ten values or more would give two items one digit.
+    AssignMenuLetters(*edit_menu_);
 }
 
 void TFunctForm::FillGrid() {
@@ -566,6 +569,18 @@ void TFunctForm::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void TFunctForm::ColourWeightsButton() {
+    // Blue, shaded as far as the palette's buttons need to read it.
+    QPalette palette = wei_btn_->palette();
+    palette.setColor(QPalette::ButtonText, ReadableOn(QColor(WeightsButtonColour), this->palette().color(QPalette::Button)));
+    wei_btn_->setPalette(palette);
+}
+
+void TFunctForm::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && wei_btn_ != nullptr) ColourWeightsButton();
+}
+
 bool TFunctForm::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
@@ -586,9 +601,13 @@ int TFunctForm::Run() {
     grid_->SelectRow(1);
     UpdateStatus();
     grid_->setFocus();
+    // No larger than the screen, so that the buttons stay in sight (a
+    // small screen, a large scale factor); centred without a parent, over
+    // it with one.
     if (!parentWidget()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        FitWindowToScreen(*this, size(), true);
+    } else if (const QScreen* screen = parentWidget()->screen()) {
+        resize(SizeWithin(size(), minimumSize(), AssumedFrameExtra, screen->availableGeometry()));
     }
     int result = QDialog::Rejected;
     try {

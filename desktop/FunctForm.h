@@ -155,9 +155,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildControls();
+    // The "%" button's blue, readable on the palette's buttons.
+    void ColourWeightsButton();
     void InstallKeyFilter();
     void FillValueChoices();
     void FillEditMenu();

@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include "desktop/FunctForm.h"
+#include "desktop/TextContrast.h"
 #include "model/MivoAttribute.h"
 #include "model/MivoFunction.h"
 #include "model/MivoScale.h"
@@ -119,7 +120,11 @@ QVariant TFunctTableModel::data(const QModelIndex& index, int role) const {
         const Input& input = inputs_[static_cast<std::size_t>(column - 1)];
         const int value = funct_->ArgValue(column - 1, row - 1);
         if (value < 0 || value >= static_cast<int>(input.Colours.size())) return {};
-        return input.Colours[static_cast<std::size_t>(value)];
+        const QVariant& colour = input.Colours[static_cast<std::size_t>(value)];
+        if (!colour.isValid()) return {};
+        // Readable on the cells of the palette in use.
+        const QColor cells = QGuiApplication::palette().color(QPalette::Base);
+        return QBrush(ReadableOn(colour.value<QBrush>().color(), cells));
     }
     case Qt::BackgroundRole:
         if (IsHeader(row, column)) return QGuiApplication::palette().brush(QPalette::Button);

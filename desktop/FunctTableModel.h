@@ -26,7 +26,8 @@ class TMivoAttribute;
 class TMivoDiscreteScale;
 class TMivoFunction;
 
-// Colours of bad and good input values.
+// Colours of bad and good input values (as wanted; shown shaded where the
+// palette needs it, desktop/TextContrast.h).
 inline const QColor FncBadColour{255, 0, 0};
 inline const QColor FncGoodColour{0, 128, 0};
 

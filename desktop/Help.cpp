@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <QAction>
@@ -101,6 +102,29 @@ QRect HelpPlacement(const QRect& asker, const QSize& size, const QRect& area) {
         const QRect placed = MovedInside(side, area);
         if (area.contains(placed) && Overlap(placed, asker) == 0) return placed;
     }
+    // No side has room for the whole window: narrowed (or lowered) to the
+    // free room of a side, where that leaves it its least size; of those,
+    // the largest.
+    const int right = area.right() - asker.right() - gap;
+    const int left = asker.left() - area.left() - gap;
+    const int below = area.bottom() - asker.bottom() - gap;
+    const int above = asker.top() - area.top() - gap;
+    const QRect narrowed[] = {
+        QRect(QPoint(asker.right() + 1 + gap, asker.top()), QSize(std::min(size.width(), right), size.height())),
+        QRect(QPoint(asker.left() - gap - std::min(size.width(), left), asker.top()),
+              QSize(std::min(size.width(), left), size.height())),
+        QRect(QPoint(asker.left(), asker.bottom() + 1 + gap), QSize(size.width(), std::min(size.height(), below))),
+        QRect(QPoint(asker.left(), asker.top() - gap - std::min(size.height(), above)),
+              QSize(size.width(), std::min(size.height(), above))),
+    };
+    std::optional<QRect> best;
+    for (const QRect& side : narrowed) {
+        if (side.width() < MinimumHelpSize.width() || side.height() < MinimumHelpSize.height()) continue;
+        const QRect placed = MovedInside(side, area);
+        if (!area.contains(placed) || Overlap(placed, asker) != 0) continue;
+        if (!best || Overlap(placed, area) > Overlap(*best, area)) best = placed;
+    }
+    if (best) return *best;
     // No room beside it: of the places along the sides and the corners of
     // the area, the one that covers the least of the window.
     std::vector<QRect> places;
@@ -166,9 +190,16 @@ public:
         SetTransientParent(parent);
         if (asker != nullptr) {
             asker->window()->installEventFilter(this);
-            // Beside the window it explains, so that both are seen.
+            // Beside the window it explains, so that both are seen: at its
+            // own size, or narrower where that is what fits beside.
             const QRect area = AvailableArea();
-            if (area.isValid()) move(HelpPlacement(asker->window()->frameGeometry(), frameGeometry().size(), area).topLeft());
+            if (area.isValid()) {
+                const QSize extra = frameGeometry().size() - size();
+                const QSize wish = HelpWindowSize.boundedTo(area.size() * 9 / 10) + extra;
+                const QRect frame = HelpPlacement(asker->window()->frameGeometry(), wish, area);
+                resize(frame.size() - extra);
+                move(frame.topLeft());
+            }
         }
         show();
         raise();
@@ -176,14 +207,22 @@ public:
     }
 
 protected:
-    // The modal window closed while the help is open: the help stays open,
-    // now above the frame, instead of dropping behind it.
+    // The modal window closed while the help is open: the help stays open
+    // above the window now in front, the modal window that opened that one
+    // (the report dialog that opened the settings, say), else the frame,
+    // instead of dropping behind it.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Hide && asker_ != nullptr && watched == asker_->window() && isVisible()) {
-            asker_->window()->removeEventFilter(this);
-            QWindow* frame = FrameWindowOf(asker_);
+            QWidget* closed = asker_->window();
+            closed->removeEventFilter(this);
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != nullptr && (modal == closed || !modal->isVisible() || modal == this)) modal = nullptr;
+            QWindow* front = modal != nullptr ? modal->windowHandle() : FrameWindowOf(asker_);
             asker_ = nullptr;
-            SetTransientParent(frame);
+            SetTransientParent(front);
+            // That modal window closing in turn hands the help on again.
+            asker_ = modal;
+            if (modal != nullptr) modal->installEventFilter(this);
             show();
             raise();
         }

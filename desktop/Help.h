@@ -10,9 +10,11 @@
 // The help window opens above the window it was asked from and, asked
 // from a modal window, takes input while that window stays open; Escape
 // closes it alone, and closing it returns to that window. It is placed
-// beside a modal window where the screen has room, so that the user sees
-// both, else where it covers the least of it; when that window closes
-// first, the help stays open above the frame.
+// beside a modal window where the screen has room, narrower than it wishes
+// where that is what fits, so that the user sees both, else where it covers
+// the least of it; when that window closes first, the help stays open above
+// the window now in front (the modal window that opened it, else the
+// frame).
 #pragma once
 
 #include <memory>
@@ -21,6 +23,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QSize>
 
 #include "platform/Help.h"
 
@@ -59,11 +62,17 @@ std::vector<int> HelpContexts();
 inline constexpr const char* HelpContentsPage = "qrc:/help/contents.html";
 inline constexpr const char* HelpIndexPage = "qrc:/help/index.html";
 
-// The frame of a help window of the given size beside the asking window's
-// frame, inside the available area: to its right, left, below or above
-// (the first that covers none of it, each moved along the window's side to
-// stay inside the area); when none has room, the place inside the area
-// that covers the least of it.
+// The least size to which the help window is narrowed to fit beside the
+// window it explains.
+inline constexpr QSize MinimumHelpSize(280, 200);
+
+// The frame of a help window of (at most) the given size beside the asking
+// window's frame, inside the available area: to its right, left, below or
+// above (the first that covers none of it, each moved along the window's
+// side to stay inside the area); when no side has room for the whole
+// size, narrowed or lowered to the free room of the side that leaves it
+// largest, down to MinimumHelpSize; when none has room even so, the place
+// of the given size inside the area that covers the least of it.
 QRect HelpPlacement(const QRect& asker, const QSize& size, const QRect& area);
 
 class THtmlHelp final : public THelp {

@@ -248,6 +248,10 @@ void TMainForm::ResetActiveChild() {
         if (QMenu* pageMenu = form->CurrentPage().PageMenu())
             menus.emplace_back(form->CurrentPage().MenuGroup(), pageMenu);
     std::stable_sort(menus.begin(), menus.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Every item of a menu runs from a letter of its own.
+    for (const auto& entry : menus) AssignMenuLetters(*entry.second);
+    if (TModelForm* form = CurrentModelForm())
+        if (QMenu* popup = form->CurrentPage().Popup()) AssignMenuLetters(*popup);
     QMenuBar* bar = menuBar();
     const QList<QAction*> present = bar->actions();
     QList<QAction*> wanted;
@@ -333,6 +337,7 @@ void TMainForm::FillWindowMenu() {
             if (target) mdi_area_->setActiveSubWindow(target);
         });
     }
+    AssignMenuLetters(*window_menu_);
 }
 
 // --- window arrangements ------------------------------------------------------------------
@@ -474,6 +479,12 @@ void TMainForm::CopyOptionColumn(int option, const TMivoModel& model, const std:
         copy.Values.push_back(attribute->GetOptValue(option));
     }
     option_ = std::move(copy);
+}
+
+void TMainForm::SetOptionClipboardWidths(std::optional<int> options, std::optional<int> evaluation) {
+    if (!option_) return;
+    option_->OptionsWidth = options;
+    option_->EvaluationWidth = evaluation;
 }
 
 bool TMainForm::OptionClipboardMatches(const TMivoModel& model, const std::vector<TMivoAttribute*>& attributes) const {

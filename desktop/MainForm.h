@@ -69,6 +69,10 @@ struct TOptionClipboard {
     std::string Name;
     std::vector<std::string> AttributeNames;
     std::vector<std::string> Values;
+    // The widths the user chose for a cut option's columns in the options
+    // and evaluation grids, which its paste gives back; none for a copy.
+    std::optional<int> OptionsWidth;
+    std::optional<int> EvaluationWidth;
 };
 
 // Whether a value string is valid on the attribute's scale: empty
@@ -138,6 +142,8 @@ public:
     // values in attribute order, only when the copy fits the attributes
     // (OptionFits); else a message and nothing changes. True when pasted.
     bool PasteOptionColumn(int option, TMivoModel& model, const std::vector<TMivoAttribute*>& attributes);
+    // Marks the copied option as cut from columns of these widths.
+    void SetOptionClipboardWidths(std::optional<int> options, std::optional<int> evaluation);
     bool OptionClipboardHeld() const { return option_.has_value(); }
     const std::optional<TOptionClipboard>& OptionClipboard() const { return option_; }
     bool OptionClipboardMatches(const TMivoModel& model, const std::vector<TMivoAttribute*>& attributes) const;

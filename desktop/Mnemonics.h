@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 
+class QMenu;
 class QMenuBar;
 class QWidget;
 
@@ -33,5 +34,10 @@ QSet<QChar> MenuBarKeys(const QMenuBar& bar);
 // Moves the mnemonics of the window's tabs, buttons, labels with a buddy
 // and group titles off the menu keys, as described above.
 void YieldMnemonics(QWidget& window, const QSet<QChar>& menuKeys);
+
+// Gives the items of the menu, and of its submenus each within its own,
+// letters as described above. Items whose caption has no free letter
+// stay without one. Running it again changes nothing.
+void AssignMenuLetters(QMenu& menu);
 
 }  // namespace mivo

@@ -20,6 +20,9 @@ TDocForm::TDocForm(QWidget* parent) : QDialog(parent) {
     auto* descLabel = new QLabel("Model &description", this);
     DescEdit = new TMemo(this);
     DescEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab leaves the box, as in every other box of a dialog, instead of
+    // putting tab characters into the description.
+    DescEdit->setTabChangesFocus(true);
     descLabel->setBuddy(DescEdit);
     layout->addWidget(nameLabel);
     layout->addWidget(NameEdit);

@@ -38,6 +38,7 @@ TModelForm::TModelForm(TMainForm& main)
     setMinimumSize(400, 200);
     tree_view_ = new QTreeWidget(this);
     tree_view_->setObjectName(QStringLiteral("ModTreeView"));
+    tree_view_->setAccessibleName(QStringLiteral("Attribute tree"));
     tree_view_->setHeaderHidden(true);
     tree_view_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_view_->setSelectionBehavior(QAbstractItemView::SelectRows);

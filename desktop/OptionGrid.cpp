@@ -14,8 +14,12 @@
 #include <QMenu>
 #include <QColor>
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QHeaderView>
 
+#include "desktop/Mnemonics.h"
+#include "desktop/TextContrast.h"
 #include "model/MivoModel.h"
 #include "model/MivoScale.h"
 #include "platform/ErrorDisplay.h"
@@ -74,7 +78,17 @@ std::string EvalRowName(const TMivoAttribute& attribute) {
 // --- the model -------------------------------------------------------------------
 
 TOptionGridModel::TOptionGridModel(const TModelWindowState& state, TGridKind kind, QObject* parent)
-    : QAbstractTableModel(parent), state_(state), kind_(kind) {}
+    : QAbstractTableModel(parent),
+      state_(state),
+      kind_(kind),
+      background_(QGuiApplication::palette().color(QPalette::Base)) {}
+
+void TOptionGridModel::SetBackground(const QColor& background) {
+    if (background == background_) return;
+    background_ = background;
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+}
 
 const std::vector<TMivoAttribute*>& TOptionGridModel::Rows() const {
     return kind_ == TGridKind::Options ? state_.BasicAttrs() : state_.AllAttrs();
@@ -103,7 +117,8 @@ QVariant TOptionGridModel::data(const QModelIndex& index, int role) const {
     const TMivoModel& model = state_.Model();
     if (option >= model.OptionCount()) return {};
     if (row == 1) {
-        if (role == Qt::DisplayRole) return ToQString(model.OptionName(option));
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return ToQString(model.OptionName(option));
+        if (role == Qt::AccessibleDescriptionRole) return QStringLiteral("Name of option %1").arg(option + 1);
         if (role == Qt::FontRole) return BoldFont();
         return {};
     }
@@ -111,12 +126,17 @@ QVariant TOptionGridModel::data(const QModelIndex& index, int role) const {
     if (attribute == nullptr) return {};
     switch (role) {
         case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
             return ToQString(kind_ == TGridKind::Options ? OptionCellText(*attribute, option)
                                                    : EvalCellText(*attribute, option));
+        case Qt::AccessibleDescriptionRole:
+            // A screen reader tells whose value it reads.
+            return ToQString(attribute->GetName()) + QStringLiteral(", option ") + ToQString(model.OptionName(option));
         case Qt::ForegroundRole: {
             const auto colour = ValueCellColor(*attribute, option);
             if (!colour) return {};
-            return QBrush(QColor(*colour & 0xFF, (*colour >> 8) & 0xFF, (*colour >> 16) & 0xFF));
+            const QColor wanted(*colour & 0xFF, (*colour >> 8) & 0xFF, (*colour >> 16) & 0xFF);
+            return QBrush(ReadableOn(wanted, background_));
         }
         case Qt::FontRole:
             if (kind_ == TGridKind::Evaluation && attribute->IsAggregate() && ValueCellColor(*attribute, option))
@@ -130,9 +150,19 @@ QVariant TOptionGridModel::data(const QModelIndex& index, int role) const {
 QVariant TOptionGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal) {
         if (role == Qt::DisplayRole) return QString();  // grid row 0 is empty
+        // Empty on screen, the column heading still names its option.
+        if (role == Qt::AccessibleTextRole) {
+            const int option = GridCol(section) - 1;
+            if (option < state_.Model().OptionCount()) return ToQString(state_.Model().OptionName(option));
+        }
         return {};
     }
     const int row = GridRow(section);
+    if (role == Qt::AccessibleTextRole) {
+        if (row == 1) return QStringLiteral("Option names");
+        const TMivoAttribute* attribute = RowAttribute(row);
+        return attribute != nullptr ? ToQString(attribute->GetName()) : QVariant();
+    }
     if (role == Qt::FontRole) return BoldFont();
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole) return ToQString(AttributeHint(RowAttribute(row)));
@@ -204,6 +234,36 @@ void TOptionGridView::FitOptionColumns(const std::vector<TOptionKey>& keys) {
         const int width = chosen != option_widths_.end() ? chosen->second : DefaultOptionColumnWidth;
         if (columnWidth(column) != width) setColumnWidth(column, width);
     }
+}
+
+void NameGridForScreenReaders(TOptionGridView& grid, const QString& name) {
+    grid.setAccessibleName(name);
+    grid.horizontalHeader()->setAccessibleName(name + QStringLiteral(": options"));
+    grid.verticalHeader()->setAccessibleName(name + QStringLiteral(": attributes"));
+}
+
+void TOptionGridView::setModel(QAbstractItemModel* model) {
+    QTableView::setModel(model);
+    FollowPalette();
+}
+
+void TOptionGridView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) FollowPalette();
+}
+
+void TOptionGridView::FollowPalette() {
+    if (auto* grid = qobject_cast<TOptionGridModel*>(model())) grid->SetBackground(palette().color(QPalette::Base));
+}
+
+std::optional<int> TOptionGridView::ChosenWidth(TOptionKey key) const {
+    const auto chosen = option_widths_.find(key);
+    if (chosen == option_widths_.end()) return std::nullopt;
+    return chosen->second;
+}
+
+void TOptionGridView::ChooseWidth(TOptionKey key, int width) {
+    option_widths_[key] = std::max(width, MinimumColumnWidth);
 }
 
 void TOptionGridView::FitNameColumn(int fittedWidth) {
@@ -304,6 +364,8 @@ void TOptionGridView::FillValEditMenu(const std::vector<std::string>& items, con
         connect(item, &QAction::triggered, this, [choose, i] { Guarded([&] { choose(i); }); });
         ValEditMenu->addAction(item);
     }
+    // Scales of ten values or more would give two items one digit.
+    AssignMenuLetters(*ValEditMenu);
 }
 
 void TOptionGridView::contextMenuEvent(QContextMenuEvent* event) {

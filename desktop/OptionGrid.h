@@ -25,11 +25,13 @@
 
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QColor>
 #include <QTableView>
 
 namespace mivo {
 
-// Colours of the value cells: bad red, good green.
+// Colours of the value cells: bad red, good green (as the grids show them,
+// shaded where the palette needs it, desktop/TextContrast.h).
 inline constexpr TColor GridBadColor = 0x0000FF;
 inline constexpr TColor GridGoodColor = 0x008000;
 
@@ -68,6 +70,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // The cells' background, on which the colours of bad and good values
+    // keep their contrast; the view passes its palette's.
+    void SetBackground(const QColor& background);
+
     // After the lists or the options changed as a whole.
     void Reset();
     // After one cell's value changed (grid numbering).
@@ -78,6 +84,7 @@ public:
 private:
     const TModelWindowState& state_;
     TGridKind kind_;
+    QColor background_;
 };
 
 // The grid view: tab moves between cells, no editing in the cells, and no
@@ -97,6 +104,9 @@ private:
 // off and the one empty column keeps width 0.
 //
 // A value or name cut by its column shows the whole text as a tool tip.
+//
+// For screen readers a cell's description names its attribute and option,
+// and the column headings, empty on screen, name their options.
 class TOptionGridView final : public QTableView {
     Q_OBJECT
 public:
@@ -109,6 +119,7 @@ public:
 
     explicit TOptionGridView(QWidget* parent = nullptr);
     void keyboardSearch(const QString&) override {}
+    void setModel(QAbstractItemModel* model) override;
 
     // Applies the widths the user chose to the columns of the options with
     // these keys (one per option, in order), the default to the others.
@@ -119,6 +130,13 @@ public:
     // chosen none; a double click on its border comes back to the fitted one.
     void FitNameColumn(int fittedWidth);
     bool ColumnSizing() const { return sizing_; }
+
+    // The width the user chose for the column of the option with the key;
+    // none while it has the default.
+    std::optional<int> ChosenWidth(TOptionKey key) const;
+    // Chooses the width of the column of the option with the key, as a
+    // drag of its border would; it shows from the next fit.
+    void ChooseWidth(TOptionKey key, int width);
 
     // The width of a grid column (0 is the attribute names).
     int GridColumnWidth(int gridCol) const;
@@ -145,8 +163,11 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Gives the model the palette's cell background.
+    void FollowPalette();
     bool InHeadingRows(const QPoint& pos) const;
     void ApplyWidth(int gridCol, int width);
     // The width a cell (without its grid line) needs to show its text whole.
@@ -158,6 +179,10 @@ private:
     int fitted_name_width_ = 0;
     bool sizing_ = true;
 };
+
+// Names a grid, its option headings and its attribute headings for
+// screen readers: "<name>", "<name>: options", "<name>: attributes".
+void NameGridForScreenReaders(TOptionGridView& grid, const QString& name);
 
 // An entry of the value popup: the value index and its caption
 // "&<index + 1> &<name>", or "&*" for "*".

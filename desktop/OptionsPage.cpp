@@ -17,6 +17,7 @@
 #include "desktop/EvalPage.h"
 #include "desktop/MainForm.h"
 #include "desktop/ModelForm.h"
+#include "desktop/Mnemonics.h"
 #include "model/MivoModel.h"
 #include "model/MivoScale.h"
 #include "platform/ErrorDisplay.h"
@@ -70,18 +71,24 @@ TOptionsPage::TOptionsPage(TModelForm& form)
     // name box does.
     OptNameLabel = new QLabel(QStringLiteral("&Name:"), content);
     OptNameLabel->setBuddy(OptNameEdit);
+    // The value box's label is what a screen reader names the box by.
+    OptValLabel = new QLabel(QStringLiteral("&Value:"), content);
+    OptValLabel->setBuddy(OptValEdit);
     edits->addWidget(OptNameLabel);
     edits->addWidget(OptNameEdit);
+    edits->addWidget(OptValLabel);
     edits->addWidget(OptValEdit);
     edits->addStretch();
     layout->addLayout(edits);
     OptGrid = new TOptionGridView(content);
     GridModel = new TOptionGridModel(State(), TGridKind::Options, OptGrid);
     OptGrid->setModel(GridModel);
+    NameGridForScreenReaders(*OptGrid, QStringLiteral("Options"));
     layout->addWidget(OptGrid, 1);
     SetContent(content);
     OptNameLabel->hide();
     OptNameEdit->hide();
+    OptValLabel->hide();
     OptValEdit->hide();
 
     name_filter_ = std::make_unique<TNameEditFilter>(*this);
@@ -137,6 +144,11 @@ TOptionsPage::~TOptionsPage() {
 }
 
 TModelWindowState& TOptionsPage::State() const { return Form().State(); }
+
+TOptionGridView* TOptionsPage::EvalGrid() const {
+    auto* page = dynamic_cast<TEvalPage*>(&Form().Page(TModelPage::Evaluation));
+    return page != nullptr ? page->EvalGrid : nullptr;
+}
 
 // --- filling and refreshing ------------------------------------------------------
 
@@ -209,6 +221,7 @@ void TOptionsPage::Refresh() {
     const bool valueBox = commands.Visible(TCommandId::OptValEdit) && option >= 0;
     OptNameLabel->setVisible(nameBox);
     OptNameEdit->setVisible(nameBox);
+    OptValLabel->setVisible(valueBox);
     OptValEdit->setVisible(valueBox);
     OptGrid->ClearValEditMenu();
     if (nameBox) {
@@ -285,6 +298,13 @@ void TOptionsPage::OptValEditChange(int item) {
     OptionDataChanged(false);
 }
 
+bool TOptionsPage::IsNameLabelKey(const QKeyEvent& event) const {
+    const QChar letter = MnemonicOf(OptNameLabel->text());
+    if (letter.isNull() || event.modifiers() != Qt::AltModifier) return false;
+    const int key = event.key();
+    return key > 0 && key < 0x10000 && QChar(static_cast<char16_t>(key)).toLower() == letter;
+}
+
 bool TOptionsPage::PreviewKey(QKeyEvent& event) {
     // F2 on an option's name cell goes into the name box, so an option is
     // renamed by keys alone.
@@ -292,6 +312,18 @@ bool TOptionsPage::PreviewKey(QKeyEvent& event) {
         Cell().OptRow == 1 && CurrentOption() >= 0 && OptNameEdit->isVisible()) {
         OptNameEdit->setFocus(Qt::ShortcutFocusReason);
         OptNameEdit->selectAll();
+        return true;
+    }
+    // The name label's Alt key reaches the name box from a value row too
+    // (after Add, say): the option's name cell becomes current, so that the
+    // box shows and a name typed next goes into it.
+    if (IsNameLabelKey(event) && CurrentOption() >= 0 && !OptNameEdit->isVisible()) {
+        SetCurrentCell(1, Cell().OptCol);
+        Form().UpdateControls();
+        if (OptNameEdit->isVisible()) {
+            OptNameEdit->setFocus(Qt::ShortcutFocusReason);
+            OptNameEdit->selectAll();
+        }
         return true;
     }
     if (!OptValEdit->isVisible() && !Form().Commands().Visible(TCommandId::OptValEdit)) return false;
@@ -391,6 +423,15 @@ void TOptionsPage::OptCopyBtnClick() {
 
 void TOptionsPage::OptCutBtnClick() {
     OptCopyBtnClick();
+    // A cut option is pasted back at the widths of its columns.
+    const int option = CurrentOption();
+    const std::vector<TOptionKey>& keys = State().OptionKeys.Keys();
+    if (option >= 0 && option < static_cast<int>(keys.size())) {
+        const TOptionKey key = keys[static_cast<std::size_t>(option)];
+        TOptionGridView* evaluation = EvalGrid();
+        Form().Main().SetOptionClipboardWidths(OptGrid->ChosenWidth(key),
+                                               evaluation ? evaluation->ChosenWidth(key) : std::nullopt);
+    }
     OptDelBtnClick();
 }
 
@@ -413,6 +454,11 @@ void TOptionsPage::OptPasteBtnClick() {
     if (p < model.OptionCount()) model.InsertOption(p, "Paste");
     else model.AddOption("Paste");
     State().OptionKeys.Inserted(p);
+    const TOptionClipboard& held = *main.OptionClipboard();
+    const TOptionKey key = State().OptionKeys.Keys()[static_cast<std::size_t>(p)];
+    if (held.OptionsWidth) OptGrid->ChooseWidth(key, *held.OptionsWidth);
+    if (TOptionGridView* evaluation = EvalGrid(); evaluation && held.EvaluationWidth)
+        evaluation->ChooseWidth(key, *held.EvaluationWidth);
     main.PasteOptionColumn(p, model, State().BasicAttrs());
     OptionDataChanged(true);
     SetCurrentCell(std::max(1, Cell().OptRow), p + 1);

@@ -8,7 +8,8 @@
 // edit takes one undo point per visit, when the name differs on leaving;
 // it refuses tabs and line breaks, which the option-data texts cannot
 // carry. From the keyboard: F2 on a name cell or the label's Alt+N goes
-// into the name box, Return or Tab leaves it for the grid.
+// into the name box (from a value row too: the name cell becomes current),
+// Return or Tab leaves it for the grid.
 #pragma once
 
 #include "desktop/FramePage.h"
@@ -58,6 +59,7 @@ public:
     TOptionGridModel* GridModel = nullptr;
     QLabel* OptNameLabel = nullptr;  // "&Name:", shown with the name box
     QLineEdit* OptNameEdit = nullptr;
+    QLabel* OptValLabel = nullptr;  // "&Value:", shown with the value box
     QComboBox* OptValEdit = nullptr;
 
 private:
@@ -71,7 +73,11 @@ private:
     void NameEditExit();
     void NameEditEscape();
     int CurrentOption() const;
+    // The key is Alt with the name label's letter.
+    bool IsNameLabelKey(const QKeyEvent& event) const;
     TModelWindowState& State() const;
+    // The evaluation page's grid, whose option widths go with a cut option.
+    TOptionGridView* EvalGrid() const;
 
     std::unique_ptr<TNameEditFilter> name_filter_;
     bool name_entered_ = false;

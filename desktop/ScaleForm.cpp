@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "desktop/Mnemonics.h"
 #include "desktop/NDEditForm.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/Prompts.h"
@@ -263,6 +264,7 @@ void TScaleForm::BuildMenu() {
     interval_item_ = item(tr("&Interval scale (for printouts)"), tr("Interval scale (for printouts)"), {},
                           &TScaleForm::IntervalItemClick);
     interval_item_->setCheckable(true);
+    AssignMenuLetters(*value_menu_);
 }
 
 // ---------------------------------------------------------------------------

@@ -24,12 +24,24 @@ bool TTextBoxKeys::IsTextBoxKey(const QWidget* widget, const QKeyEvent& key) {
     return ctrlDel && IsEditableTextBox(widget);
 }
 
+bool TTextBoxKeys::IsCommandKey(const QWidget* widget, const QKeyEvent& key) {
+    const bool ctrlIns = key.key() == Qt::Key_Insert && key.modifiers() == Qt::ControlModifier;
+    return ctrlIns && IsEditableTextBox(widget);
+}
+
 bool TTextBoxKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    const auto& key = *static_cast<QKeyEvent*>(event);
     // Accepting the override hands the key to the box as a key press
-    // instead of to a shortcut.
-    if (event->type() == QEvent::ShortcutOverride &&
-        IsTextBoxKey(qobject_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event)))
+    // instead of to a shortcut; refusing it (and keeping it from the box)
+    // lets the shortcut run.
+    if (IsTextBoxKey(widget, key)) {
         event->accept();
+    } else if (IsCommandKey(widget, key)) {
+        event->ignore();
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -6,6 +6,11 @@
 // installed on the application by the main window, claims it for an
 // editable text box that has the focus. On the tree, the grids and every
 // other control the key stays the delete command.
+//
+// Ctrl+Ins goes the other way: the boxes take it as a second copy key,
+// while the menus give it to Add (an attribute, an option, a value), as
+// they say. In an editable text box the filter hands it on to the
+// command; where no command has it, the box still copies with it.
 #pragma once
 
 #include <QObject>
@@ -22,6 +27,8 @@ public:
 
     // True when the key belongs to the widget as an editable text box.
     static bool IsTextBoxKey(const QWidget* widget, const QKeyEvent& key);
+    // True when the key is a command's even in an editable text box.
+    static bool IsCommandKey(const QWidget* widget, const QKeyEvent& key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

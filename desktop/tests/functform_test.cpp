@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,7 @@
 #include "desktop/FncGrid.h"
 #include "desktop/FunctForm.h"
 #include "desktop/FunctTableModel.h"
+#include "desktop/TextContrast.h"
 #include "desktop/WeightForm.h"
 #include "desktop/WeightSlider.h"
 #include "model/RuleText.h"
@@ -115,9 +117,11 @@ TEST_F(FunctForm, LoadsTheTableIntoTheGrid) {
     EXPECT_FALSE(grid.flags(grid.index(3, 2)) & Qt::ItemIsSelectable);
     EXPECT_FALSE(grid.flags(grid.index(0, 4)) & Qt::ItemIsSelectable);
 
-    // Bad input values red, good ones green; the result header bold.
-    EXPECT_EQ(grid.data(grid.index(1, 1), Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
-    EXPECT_EQ(grid.data(grid.index(12, 1), Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 128, 0));
+    // Bad input values red, good ones green (as readable as the cells
+    // need); the result header bold.
+    const QColor cells = QGuiApplication::palette().color(QPalette::Base);
+    EXPECT_EQ(grid.data(grid.index(1, 1), Qt::ForegroundRole).value<QBrush>().color(), ReadableOn(QColor(255, 0, 0), cells));
+    EXPECT_EQ(grid.data(grid.index(12, 1), Qt::ForegroundRole).value<QBrush>().color(), ReadableOn(QColor(0, 128, 0), cells));
     EXPECT_FALSE(grid.data(grid.index(5, 1), Qt::ForegroundRole).isValid());  // "medium"
     EXPECT_TRUE(grid.data(grid.index(0, 4), Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(f.StatusText().toStdString(), Funct().StatusText());

@@ -103,6 +103,44 @@ TEST(HelpKeys, F1InADialogAsksForTheDialogsContext) {
     qApp->removeEventFilter(&filter);
 }
 
+// Help asked from a dialog that another modal dialog opened (the settings
+// or the font dialog of the report dialog) stays above that other dialog
+// when the first closes, and above the frame when that one closes too.
+TEST(HelpOverModalWindows, HelpOfANestedDialogStaysAboveTheDialogBelowItWhenItCloses) {
+    EnsureGuiApplication();
+    THtmlHelp help;
+    QWidget frame;
+    frame.resize(800, 600);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QDialog report(&frame);
+    report.setModal(true);
+    report.resize(300, 200);
+    report.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&report));
+    // One instance owned by the frame, as the settings dialog is.
+    QDialog settings(&frame);
+    settings.setModal(true);
+    settings.resize(200, 100);
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    help.ShowContents();
+    QTextBrowser* browser = help.Browser();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
+    EXPECT_EQ(browser->windowHandle()->transientParent(), settings.windowHandle());
+
+    settings.hide();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(browser->windowHandle()->transientParent(), report.windowHandle());
+
+    report.hide();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(browser->windowHandle()->transientParent(), frame.windowHandle());
+    help.CloseAll();
+}
+
 }  // namespace
 }  // namespace mivo::test
 
@@ -180,7 +218,7 @@ TEST_F(HelpPlaces, F1AsksForThePreviewsTheChartMenusAndItsItemsContexts) {
     ASSERT_NE(menu, nullptr);
     const auto item = [menu](const QString& text) -> QAction* {
         for (QAction* action : menu->actions())
-            if (action->text() == text) return action;
+            if (QString(action->text()).remove(u'&') == QString(text).remove(u'&')) return action;
         return nullptr;
     };
     const std::vector<std::pair<QAction*, std::string>> cases{
@@ -319,6 +357,30 @@ TEST(HelpPlacement, BesideTheWindowWhereThereIsRoomElseCoveringTheLeast) {
         const QRect help = HelpPlacement(c.Asker, size, area);
         EXPECT_EQ(help, c.Help) << c.Name;
         EXPECT_TRUE(area.contains(help)) << c.Name;
+    }
+}
+
+// Where no side has room for the whole help window, it narrows to the free
+// room beside the window (a centred dialog on a 1440 x 900 screen leaves
+// 550 pixels either side), down to its least size.
+TEST(HelpPlacement, NarrowedToTheFreeRoomBesideTheWindow) {
+    const QSize size(646, 546);
+    const struct {
+        const char* Name;
+        QRect Area;
+        QRect Asker;
+        QRect Help;
+    } cases[] = {
+        {"right of a centred dialog, narrowed", {0, 0, 1440, 900}, {550, 300, 340, 300}, {894, 300, 546, 546}},
+        {"left of a wide dialog near the right edge", {0, 0, 1440, 900}, {500, 100, 900, 600}, {0, 100, 496, 546}},
+        {"below a wide dialog, lowered", {0, 0, 1024, 768}, {50, 100, 924, 360}, {50, 464, 646, 304}},
+        {"too little room anywhere: whole size, covering least", {0, 0, 1024, 768}, {200, 150, 650, 500},
+         {0, 0, 646, 546}},
+    };
+    for (const auto& c : cases) {
+        const QRect help = HelpPlacement(c.Asker, size, c.Area);
+        EXPECT_EQ(help, c.Help) << c.Name;
+        EXPECT_TRUE(c.Area.contains(help)) << c.Name;
     }
 }
 

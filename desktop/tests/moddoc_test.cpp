@@ -91,5 +91,36 @@ TEST(ModDocForm, PastingAnEmptyClipboardDoesNothingAndTextStillPastes) {
     QGuiApplication::clipboard()->clear();
 }
 
+// Tab in the description box moves on to the buttons and Shift+Tab back
+// to the name; neither they nor Ctrl+Tab put a tab character into the model.
+TEST(ModDocForm, TabLeavesTheDescriptionBox) {
+    EnsureGuiApplication();
+    TMivoModel model;
+    model.SetDescription("Before");
+    TDocForm form;
+    TScriptedPrompts prompts;
+    prompts.ExpectExec([](QDialog& d) {
+        auto& f = dynamic_cast<TDocForm&>(d);
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.DescEdit->setFocus();
+        f.DescEdit->moveCursor(QTextCursor::End);
+        QTest::keyClick(f.DescEdit, Qt::Key_Tab);
+        EXPECT_FALSE(f.DescEdit->hasFocus());
+        f.DescEdit->setFocus();
+        QTest::keyClick(f.DescEdit, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(f.NameEdit->hasFocus());
+        f.DescEdit->setFocus();
+        QTest::keyClick(f.DescEdit, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_FALSE(f.DescEdit->toPlainText().contains(u'\t'));
+        f.DescEdit->setFocus();
+        QTest::keyClicks(f.DescEdit, " after");
+        return DialogOk;
+    });
+    EXPECT_TRUE(EditModelDescription(form, prompts, model));
+    EXPECT_EQ(model.GetDescription(), "Before after");
+}
+
 }  // namespace
 }  // namespace mivo

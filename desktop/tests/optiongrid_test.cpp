@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QToolTip>
 #include <QTest>
 
@@ -280,6 +281,57 @@ TEST_F(OptionGridSizing, WidthsStayWithTheirOptionsThroughEveryCommandAndItsUndo
     }
 }
 
+// An option cut and pasted elsewhere comes back at its own widths, in both
+// grids, also through Undo and Redo of the paste; a copy pasted is a new
+// option, at the default width.
+TEST_F(OptionGridSizing, ACutOptionIsPastedBackAtItsOwnWidth) {
+    OpenWithWidths({150, 120, 180, 90});
+    Form->SetCurrentPage(TModelPage::Options);
+    OptionsPage().SetCurrentCell(2, 2);  // Neubau, 120
+    const std::string name = Form->Model().OptionName(1);
+    Prompts.ExpectMessage(TMsgAnswer::Yes);
+    OptionsPage().OptCutBtnClick();
+    ExpectWidths({150, 180, 90}, "after the cut");
+    OptionsPage().SetCurrentCell(2, 4);
+    OptionsPage().OptPasteBtnClick();
+    ASSERT_EQ(Form->Model().OptionName(2), name);
+    ExpectWidths({150, 180, 120, 90}, "after the paste");
+    Form->Undo().OptionUndo();
+    ExpectWidths({150, 180, 90}, "after undo");
+    Form->Undo().OptionRedo();
+    ExpectWidths({150, 180, 120, 90}, "after redo");
+
+    OptionsPage().SetCurrentCell(2, 1);
+    OptionsPage().OptCopyBtnClick();
+    OptionsPage().OptPasteBtnClick();
+    ExpectWidths({D, 150, 180, 120, 90}, "after a copy's paste");
+}
+
+// A drag whose button release went elsewhere (the focus moved mid-drag)
+// ends at the next move without the button: the column stops following.
+TEST_F(OptionGridSizing, ADragWhoseReleaseWasLostEndsOnAPlainMove) {
+    Open();
+    TGrid grid = Grid(TModelPage::Options);
+    TOptionGridView* view = grid.View;
+    QWidget* strip = view->horizontalHeader()->viewport();
+    const QPoint from(view->ColumnBorderX(1) - view->viewport()->x(), strip->height() / 2);
+    QTest::mousePress(strip, Qt::LeftButton, {}, from);
+    QTest::mouseMove(strip, from + QPoint(30, 0));
+    ASSERT_EQ(view->GridColumnWidth(1), D + 30);
+    // No release: a move with no button pressed.
+    QMouseEvent move(QEvent::MouseMove, from + QPoint(60, 0), strip->mapToGlobal(from + QPoint(60, 0)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &move);
+    EXPECT_EQ(view->GridColumnWidth(1), D + 30);
+    QMouseEvent further(QEvent::MouseMove, from + QPoint(90, 0), strip->mapToGlobal(from + QPoint(90, 0)),
+                        Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &further);
+    EXPECT_EQ(view->GridColumnWidth(1), D + 30);
+    // The release arrives late: nothing more changes.
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, from + QPoint(120, 0));
+    EXPECT_EQ(view->GridColumnWidth(1), D + 30);
+}
+
 // The model history's states hold the options of their moment: a Model
 // Undo or Redo that brings back another list of options gives each option
 // the width chosen for it, in both grids. The option commands run before
@@ -329,9 +381,10 @@ TEST_F(OptionGridSizing, WidthsStayWithTheirOptionsThroughModelUndoAndRedo) {
         {"paste an option, add an attribute", pasteOption, false, addAttribute, {70, 150, 120, 180, 90}},
         {"duplicate an attribute, add an option", addOption, true, duplicateAttribute, {150, 120, 70, 180, 90}},
         {"add an attribute, cut an option", cutOption, true, addAttribute, {150, 180, 90}},
-        // The same option data as the state held, but a new option.
+        // The same option data as the state held, a new option that comes
+        // back at the cut one's width.
         {"duplicate an attribute, cut an option and paste it back", cutAndPasteBack, true, duplicateAttribute,
-         {150, 70, 180, 90}},
+         {150, 120, 180, 90}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

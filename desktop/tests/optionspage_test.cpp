@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "desktop/OptionsPage.h"
+#include "desktop/TextContrast.h"
 #include "reports/ui/SettingsForm.h"
 #include "model/MivoAttribute.h"
 #include "model/MivoScale.h"
@@ -61,7 +62,8 @@ TEST_F(OptionsPageTest, TheGridShowsBasicAttributesByOptions) {
     EXPECT_EQ(EvalCellText(*first, 0), scale->ValueName(0) + ";" + scale->ValueName(1));
     const QVariant colour = Page->GridModel->data(Page->GridModel->index(1, 0), Qt::ForegroundRole);
     ASSERT_TRUE(colour.isValid());
-    EXPECT_EQ(colour.value<QBrush>().color(), QColor(255, 0, 0));  // the first value is bad
+    // The first value is bad: red, as readable as the cells need.
+    EXPECT_EQ(colour.value<QBrush>().color(), ReadableOn(QColor(255, 0, 0), Page->OptGrid->palette().color(QPalette::Base)));
     first->SetOptValue(0, "");
     EXPECT_EQ(OptionCellText(*first, 0), "*");
 

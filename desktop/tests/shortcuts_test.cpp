@@ -247,6 +247,12 @@ TEST_F(MenuKeyTest, ModelAndOptionsMenuKeysReachTheirCommandsAndTextBoxesKeepThe
              EXPECT_EQ(t.Tree().AtrNameEdit()->text(), "Re");
              EXPECT_NE(t.Attribute("Re"), nullptr);
          }},
+        {"Model, name box, Ctrl+Ins: input added, as the menu says", TModelPage::Model, "name", "Rent",
+         Ctrl(Qt::Key_Insert), [](MenuKeyTest& t) { t.Tree().AtrNameEdit()->selectAll(); },
+         [](MenuKeyTest& t) {
+             EXPECT_EQ(t.Attribute("Rent")->InpCount(), 1);
+             EXPECT_NE(QGuiApplication::clipboard()->text(), "Rent");
+         }},
         {"Model, description box, Ctrl+Del: the next word deleted, no question", TModelPage::Model, "description",
          "Rent", Ctrl(Qt::Key_Delete),
          [](MenuKeyTest& t) {
@@ -286,6 +292,12 @@ TEST_F(MenuKeyTest, ModelAndOptionsMenuKeysReachTheirCommandsAndTextBoxesKeepThe
              EXPECT_TRUE(t.Asked().empty());
              EXPECT_EQ(t.Model().OptionCount(), 4);
              EXPECT_EQ(t.Model().OptionName(0), "Süd");
+         }},
+        {"Options, option name, Ctrl+Ins: option added", TModelPage::Options, "option name", "Rent",
+         Ctrl(Qt::Key_Insert), [](MenuKeyTest& t) { t.Options().SetCurrentCell(1, 2); },
+         [](MenuKeyTest& t) {
+             EXPECT_EQ(t.Model().OptionCount(), 5);
+             EXPECT_EQ(t.Model().OptionName(1), "New");
          }},
         {"Options, option name, Ctrl+C: text copied, no option held", TModelPage::Options, "option name", "Rent",
          Ctrl(Qt::Key_C),

@@ -642,8 +642,9 @@ TEST_F(TreePageTest, FindSelectsTheNextMatchingNodeInTreeOrderAndWraps) {
     // The commands sit in the page's menu with their keys.
     bool findKey = false, nextKey = false;
     for (QAction* action : page->Menu()->actions()) {
-        findKey |= action->text() == "Find..." && action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F3);
-        nextKey |= action->text() == "Find next" && action->shortcut() == QKeySequence(Qt::Key_F3);
+        const QString caption = QString(action->text()).remove(u'&');
+        findKey |= caption == "Find..." && action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F3);
+        nextKey |= caption == "Find next" && action->shortcut() == QKeySequence(Qt::Key_F3);
     }
     EXPECT_TRUE(findKey);
     EXPECT_TRUE(nextKey);

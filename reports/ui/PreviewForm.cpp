@@ -18,6 +18,7 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -116,19 +117,21 @@ TPreviewForm::TPreviewForm(TPrompts& prompts, TClipboard& clipboard, TPrinter* p
 
     toolBar_ = new QToolBar(this);
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    printAct_ = AddAction("Print", "Print...", -1, &TPreviewForm::PrintBtnClick);
-    pageSetupAct_ = AddAction("Page setup", "Page setup...", -1, &TPreviewForm::PageSetupBtnClick);
+    printAct_ = AddAction("&Print", "Print...", -1, &TPreviewForm::PrintBtnClick);
+    printAct_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    pageSetupAct_ = AddAction("Pa&ge setup", "Page setup...", -1, &TPreviewForm::PageSetupBtnClick);
     toolBar_->addSeparator();
-    prevAct_ = AddAction("Previous", "Previous page", QStyle::SP_ArrowBack, &TPreviewForm::PrevBtnClick);
-    nextAct_ = AddAction("Next", "Next page", QStyle::SP_ArrowForward, &TPreviewForm::NextBtnClick);
+    prevAct_ = AddAction("Pre&vious", "Previous page", QStyle::SP_ArrowBack, &TPreviewForm::PrevBtnClick);
+    nextAct_ = AddAction("&Next", "Next page", QStyle::SP_ArrowForward, &TPreviewForm::NextBtnClick);
     toolBar_->addSeparator();
     BuildZoomBox();
     toolBar_->addSeparator();
-    saveAct_ = AddAction("Save", "Save report...", QStyle::SP_DialogSaveButton, &TPreviewForm::SaveBtnClick);
-    copyAct_ = AddAction("Copy", "Copy", -1, &TPreviewForm::CopyBtnClick);
+    saveAct_ = AddAction("&Save", "Save report...", QStyle::SP_DialogSaveButton, &TPreviewForm::SaveBtnClick);
+    saveAct_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    copyAct_ = AddAction("&Copy", "Copy", -1, &TPreviewForm::CopyBtnClick);
     toolBar_->addSeparator();
-    closeAct_ = AddAction("Close", "Close this preview", QStyle::SP_DialogCloseButton, &TPreviewForm::CloseBtnClick);
-    cancelAct_ = AddAction("Cancel", "Cancel", QStyle::SP_BrowserStop, &TPreviewForm::CancelBtnClick);
+    closeAct_ = AddAction("C&lose", "Close this preview", QStyle::SP_DialogCloseButton, &TPreviewForm::CloseBtnClick);
+    cancelAct_ = AddAction("C&ancel", "Cancel", QStyle::SP_BrowserStop, &TPreviewForm::CancelBtnClick);
     cancelAct_->setVisible(false);
 
     preview_ = new TPrintPreview(printer, this, fonts);
@@ -188,11 +191,17 @@ TPreviewForm::~TPreviewForm() { qApp->removeEventFilter(this); }
 
 QAction* TPreviewForm::AddAction(const char* text, const char* hint, int icon, void (TPreviewForm::*command)()) {
     auto* action = new QAction(tr(text), this);
+    // The button shows the caption with its letter, which its Alt key
+    // presses.
+    action->setIconText(tr(text));
     action->setToolTip(tr(hint));
     action->setStatusTip(tr(hint));
     if (icon >= 0) action->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
     connect(action, &QAction::triggered, this, [this, command] { Guarded([&] { (this->*command)(); }); });
     toolBar_->addAction(action);
+    // Tool bars keep their buttons out of the Tab order; these are the
+    // window's commands and take the focus like any button.
+    if (QWidget* button = toolBar_->widgetForAction(action)) button->setFocusPolicy(Qt::TabFocus);
     return action;
 }
 

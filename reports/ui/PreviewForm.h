@@ -12,6 +12,9 @@
 // key is refused, and the window refuses to close. Every command returns
 // the window to the idle layout when it ends, whether it succeeded or not.
 //
+// Every tool button takes the Tab focus and has a letter (Alt+letter
+// presses it); Ctrl+P prints and Ctrl+S saves.
+//
 // The window sees keys before its children: Page Up / Page Down page
 // (with Ctrl: first / last page, with Shift: the first page number one
 // down / up), the arrow keys scroll, Escape cancels a running job.

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStyleOptionButton>
 #include <QTabWidget>
@@ -21,6 +22,7 @@
 #include "platform/ErrorDisplay.h"
 #include "platform/Prompts.h"
 #include "platform/QtColour.h"
+#include "platform/QtWindowFit.h"
 
 namespace mivo {
 namespace {
@@ -107,6 +109,21 @@ QGroupBox* MakeShowBox(QListWidget*& list, std::initializer_list<const char*> ca
     return box;
 }
 
+// A page that scrolls when the dialog is smaller than its contents; it
+// asks for its contents' whole size.
+class TScrollingPage final : public QScrollArea {
+public:
+    explicit TScrollingPage(QWidget* contents) {
+        setWidget(contents);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+    }
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(frame, frame);
+    }
+};
+
 }  // namespace
 
 TColourSwatch::TColourSwatch(QWidget* parent) : QPushButton(parent) {
@@ -135,9 +152,9 @@ TSettingsForm::TSettingsForm(TPrompts& prompts, QWidget* parent) : QDialog(paren
 
     auto* layout = new QVBoxLayout(this);
     Pages = new QTabWidget(this);
-    Pages->addTab(MakeReportPage(), QStringLiteral("&Report"));
-    Pages->addTab(MakeImportExportPage(), QStringLiteral("&Import/Export"));
-    Pages->addTab(MakeAdvancedPage(), QStringLiteral("&Advanced"));
+    Pages->addTab(new TScrollingPage(MakeReportPage()), QStringLiteral("&Report"));
+    Pages->addTab(new TScrollingPage(MakeImportExportPage()), QStringLiteral("&Import/Export"));
+    Pages->addTab(new TScrollingPage(MakeAdvancedPage()), QStringLiteral("&Advanced"));
     layout->addWidget(Pages);
 
     auto* buttons = new QHBoxLayout;
@@ -152,7 +169,6 @@ TSettingsForm::TSettingsForm(TPrompts& prompts, QWidget* parent) : QDialog(paren
     buttons->addWidget(ResetBtn);
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(OkBtn, &QPushButton::clicked, this, [this] { Guarded([this] { accept(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { Guarded([this] { reject(); }); });
@@ -357,8 +373,13 @@ void TSettingsForm::done(int result) {
     QDialog::done(result);
 }
 
+void TSettingsForm::FitToArea(const QRect& area) { FitWindowToArea(*this, sizeHint(), area, true); }
+
 void TSettingsForm::showEvent(QShowEvent* event) {
     Pages->setCurrentIndex(0);
+    // Its whole size where the screen has room; else the pages scroll and
+    // the buttons stay in sight.
+    FitWindowToScreen(*this, sizeHint(), true);
     QDialog::showEvent(event);
 }
 

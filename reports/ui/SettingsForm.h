@@ -114,6 +114,11 @@ public:
 
     void done(int result) override;
 
+    // Sizes the dialog to its contents within the area, centred there;
+    // where the area is too small the pages scroll, the buttons stay in
+    // sight. Showing the dialog does this for its screen.
+    void FitToArea(const QRect& area);
+
 protected:
     void showEvent(QShowEvent* event) override;
 

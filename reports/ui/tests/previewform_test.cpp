@@ -19,6 +19,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "model/SafeFile.h"
 #include "platform/EmfWriter.h"
@@ -469,6 +471,68 @@ TEST_F(PreviewFormTest, ACopiedPageIsAMetafileAndAPng) {
     ASSERT_FALSE(png.isNull());
     EXPECT_EQ(png.width(), form.Preview().ZoomedExtent(false));
     EXPECT_EQ(png.height(), form.Preview().ZoomedExtent(true));
+}
+
+// A keyboard user reaches every command of the tool bar: Tab moves through
+// the buttons, each has a letter of its own, Ctrl+P prints and Ctrl+S
+// saves; nothing needs the mouse.
+TEST_F(PreviewFormTest, ThePreviewIsPrintedSavedAndClosedByKeysAlone) {
+    TScratchDir dir;
+    TPreviewForm form(prompts, clipboard, &printer);
+    form.Preview().AddReport(PagedReport(3));
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    QSet<int> letters;
+    for (QAction* action : {&form.PrintAction(), &form.PageSetupAction(), &form.PrevAction(), &form.NextAction(),
+                            &form.SaveAction(), &form.CopyAction(), &form.CloseAction(), &form.CancelAction()}) {
+        auto* button = qobject_cast<QToolButton*>(form.ToolBar().widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << action->text().toStdString();
+        const QKeySequence letter = QKeySequence::mnemonic(button->text());
+        ASSERT_FALSE(letter.isEmpty()) << button->text().toStdString();
+        letters.insert(letter[0].toCombined());
+    }
+    EXPECT_EQ(letters.size(), 8);
+    const auto focus = [&form] {
+        QWidget* widget = QApplication::focusWidget();
+        return widget != nullptr ? widget : static_cast<QWidget*>(&form);
+    };
+    // A button's letter clicks it as a click shown on screen: a moment
+    // later.
+    const auto settle = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 100 && !done(); ++i) QTest::qWait(10);
+    };
+
+    // Tab to Print, Space: the print dialog, then all three pages.
+    QWidget* print = form.ToolBar().widgetForAction(&form.PrintAction());
+    for (int i = 0; i < 30 && QApplication::focusWidget() != print; ++i) QTest::keyClick(focus(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), print);
+    prompts.ExpectPrint([](TPrintRequest&) { return true; });
+    QTest::keyClick(print, Qt::Key_Space);
+    ASSERT_EQ(printer.Documents().size(), 1u);
+    EXPECT_EQ(printer.Documents()[0].Pages.size(), 3u);
+
+    // Ctrl+P and the button's letter print as well.
+    prompts.ExpectPrint([](TPrintRequest&) { return true; });
+    QTest::keyClick(focus(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printer.Documents().size(), 2u);
+    prompts.ExpectPrint([](TPrintRequest&) { return true; });
+    QTest::keyClick(focus(), Qt::Key_P, Qt::AltModifier);
+    settle([&] { return printer.Documents().size() == 3u; });
+    EXPECT_EQ(printer.Documents().size(), 3u);
+
+    // Ctrl+S saves, Alt+N pages on, Alt+L closes.
+    ExpectSave(dir.File("report.tab"), 2);
+    QTest::keyClick(focus(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("report.tab")));
+    QTest::keyClick(focus(), Qt::Key_N, Qt::AltModifier);
+    settle([&] { return form.Preview().CurrentPage() == 2; });
+    EXPECT_EQ(form.Preview().CurrentPage(), 2);
+    QTest::keyClick(focus(), Qt::Key_L, Qt::AltModifier);
+    settle([&] { return !form.isVisible(); });
+    EXPECT_FALSE(form.isVisible());
 }
 
 class TViewerTest : public PreviewFormTest {};

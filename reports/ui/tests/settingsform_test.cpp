@@ -7,7 +7,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -214,6 +218,41 @@ TEST_F(SettingsFormTest, TheModelIsForgottenOnEveryWayOut) {
     form.LoadSettings(nullptr);
     form.ResetBtnClick();
     EXPECT_EQ(form.ColEdit->value(), 17);
+}
+
+// On a 1440 x 900 screen at scale factor 2 (720 x 450 logical pixels) the
+// dialog, its frame included, lies within the screen, OK and Cancel in
+// sight, and each page scrolls to show all of itself; on a large screen it
+// takes its whole size and nothing scrolls.
+TEST_F(SettingsFormTest, TheDialogFitsASmallScreenAndItsPagesScroll) {
+    form.SetPages(true);
+    const QRect small(0, 0, 720, 450);
+    form.FitToArea(small);
+    form.show();
+    form.FitToArea(small);  // now with its frame
+    QCoreApplication::processEvents();
+    const QRect frame = form.frameGeometry();
+    EXPECT_TRUE(small.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                       << frame.height();
+    for (QPushButton* button : {form.OkBtn, form.CancelBtn, form.ResetBtn}) {
+        EXPECT_TRUE(button->isVisible());
+        const QRect place(button->mapTo(&form, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(form.rect().contains(place)) << button->text().toStdString();
+    }
+    // The report page is taller than what is left: it scrolls to its end.
+    auto* report = qobject_cast<QScrollArea*>(form.Pages->widget(0));
+    ASSERT_NE(report, nullptr);
+    EXPECT_GT(report->verticalScrollBar()->maximum(), 0);
+    report->ensureWidgetVisible(form.TrimEdit);
+    QCoreApplication::processEvents();
+    const QRect trim(form.TrimEdit->mapTo(report->viewport(), QPoint(0, 0)), form.TrimEdit->size());
+    EXPECT_TRUE(report->viewport()->rect().contains(trim));
+
+    const QRect large(0, 0, 2560, 1600);
+    form.FitToArea(large);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(report->verticalScrollBar()->maximum(), 0);
+    form.hide();
 }
 
 }  // namespace
