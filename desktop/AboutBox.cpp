@@ -7,11 +7,8 @@
 #include <QVBoxLayout>
 
 #include "desktop/Memo.h"
-#include "model/RunTime.h"
 
 namespace mivo {
-
-std::string VersionText(int major, int minor) { return Format("%d.%.2d", major, minor); }
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Mivo"));

@@ -513,13 +513,11 @@ void TFunctForm::PasteClick() {
 
 void TFunctForm::ReportClick() {
     if (!funct_) return;
-    std::unique_ptr<TReport> report;
-    {
-        TBusyCursor busy;
-        report = BuildFunctionRulesReport(&model_, funct_.get(), attribute_, services_.Viewer.PreviewPen(),
-                                          services_.Viewer.ReportFont());
-    }
-    services_.Viewer.ShowReport(std::move(report));
+    TReportViewer& viewer = services_.Viewer;
+    viewer.BuildAndShowReport([&](TBuildProgress& progress) {
+        return BuildFunctionRulesReport(&model_, funct_.get(), attribute_, viewer.PreviewPen(), viewer.ReportFont(),
+                                        &progress);
+    });
 }
 
 // --- keys ----------------------------------------------------------------------

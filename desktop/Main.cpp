@@ -1,8 +1,10 @@
-// Mivo, the desktop program: the application, the user's locale, the main
-// window with its services, and the files named on the command line.
+// Mivo, the desktop program: the command line, the application, the
+// user's locale, the main window with its services, and the files named on
+// the command line.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,10 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+#include "desktop/CommandLine.h"
 #include "desktop/Help.h"
 #include "desktop/MainForm.h"
+#include "desktop/ProgramIcon.h"
 #include "model/Locale.h"
 #include "platform/QtApplication.h"
 #include "platform/QtClipboard.h"
@@ -22,15 +26,29 @@
 #include "reports/ui/PreviewViewer.h"
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    // The command line is read before the application object exists, so
+    // that help, version and errors need no display. The application sees
+    // the program's name and the toolkit's options alone, never the files
+    // (a file after "--" may look like one of its options).
+    mivo::TCommandLine line = mivo::TCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (const std::optional<int> status = mivo::AnswerWithoutWindow(line, stdout, stderr)) return *status;
+    std::vector<char*> toolkitArgv{argv[0]};
+    for (std::string& arg : line.ToolkitArgs) toolkitArgv.push_back(arg.data());
+    toolkitArgv.push_back(nullptr);
+    int toolkitArgc = static_cast<int>(toolkitArgv.size()) - 1;
+
+    QApplication application(toolkitArgc, toolkitArgv.data());
     // QApplication sets the C library's locale from the environment; the
     // model takes the user's decimal separator from it and puts numbers
     // back to "C".
     mivo::InitLocaleFromEnvironment();
     mivo::SetProgramName();
+    // Every window shows the program's icon; on Wayland the compositor
+    // takes the icon from the desktop entry of this name.
+    QApplication::setWindowIcon(mivo::ProgramIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("Mivo"));
 
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
+    std::vector<std::string> files = std::move(line.Files);
 
     mivo::TQtPrompts prompts;
     mivo::THtmlHelp help;

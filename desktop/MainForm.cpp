@@ -601,12 +601,9 @@ void TMainForm::FileReportExecute() {
         if (parts.none()) return;
         // Aggregate values are reported as evaluated now.
         if (model.NeedsEvaluation) model.Reevaluate();
-        std::unique_ptr<TReport> report;
-        {
-            const TBusyCursor busy;
-            report = BuildModelReport(&model, parts, report_font_, PreviewPen());
-        }
-        ShowReport(std::move(report));
+        BuildAndShowReport([&](TBuildProgress& progress) {
+            return BuildModelReport(&model, parts, report_font_, PreviewPen(), &progress);
+        });
     });
 }
 
@@ -666,6 +663,11 @@ TPen TMainForm::PreviewPen() const { return viewer_ != nullptr ? viewer_->Previe
 void TMainForm::ShowReport(std::unique_ptr<TReport> report) {
     if (report == nullptr || viewer_ == nullptr) return;
     viewer_->ShowReport(std::move(report));
+}
+
+void TMainForm::BuildAndShowReport(const TReportBuild& build) {
+    if (viewer_ == nullptr) return;
+    viewer_->BuildAndShowReport(build);
 }
 
 bool TMainForm::HasActiveModelWindow() const { return CurrentModelForm() != nullptr; }

@@ -252,6 +252,7 @@ private:
     TFont ReportFont() const override { return report_font_; }
     TPen PreviewPen() const override;
     void ShowReport(std::unique_ptr<TReport> report) override;
+    void BuildAndShowReport(const TReportBuild& build) override;
 
     void MakeActions();
     void MakeMenus();

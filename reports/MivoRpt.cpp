@@ -78,6 +78,7 @@ void AddAttributeTable(TReportContext& ctx, const std::string& title, const TCol
         TRptRow* row = table->NewRow();
         ctx.AddAttributeNameCell(*row, *attribute);
         fill(*row, *attribute);
+        ctx.Meter().Step();
     }
     section->NewBlankLine();
 }
@@ -140,6 +141,7 @@ void AddScaleDescriptions(TReportContext& ctx) {
             }
         }
         ctx.Report().NewBlankLine();
+        ctx.Meter().Step();
     }
 }
 
@@ -189,11 +191,15 @@ TRptText* AddNumberCell(TRptRow& row, int number) {
     return cell->AddText(std::to_string(number));
 }
 
-void AddElementaryRows(const TReportContext& ctx, TRptTable& table, const TMivoAttribute& attribute,
+// The steps of a rule table: one a rule.
+std::int64_t RuleTableSteps(const TMivoFunction* funct) { return funct != nullptr ? funct->RuleCount() : 0; }
+
+void AddElementaryRows(TReportContext& ctx, TRptTable& table, const TMivoAttribute& attribute,
                        const TMivoFunction& funct) {
     const TMivoSettings& settings = ctx.Settings();
     const int inputs = std::min(attribute.InpCount(), funct.ArgCount());
     for (int i = 0; i < funct.RuleCount(); ++i) {
+        ctx.Meter().Step();
         const bool entered = funct.RuleEntered(i);
         if (settings.EnteredOnly && !entered) continue;
         TRptRow* row = table.NewRow();
@@ -209,13 +215,16 @@ void AddElementaryRows(const TReportContext& ctx, TRptTable& table, const TMivoA
     }
 }
 
-void AddCompactRows(const TReportContext& ctx, TRptTable& table, const TMivoAttribute& attribute,
+void AddCompactRows(TReportContext& ctx, TRptTable& table, const TMivoAttribute& attribute,
                     const TMivoFunction& funct) {
     const TMivoSettings& settings = ctx.Settings();
     const int inputs = attribute.InpCount();
     const int values = attribute.ScaleSize();
     int number = 0;
+    // The rules' steps are shared out over the values.
+    const std::int64_t steps = RuleTableSteps(&funct);
     for (int v = 0; v < values; ++v) {
+        ctx.Meter().Report();
         std::vector<std::string> rules = CompactRules(funct, v, settings);
         std::sort(rules.begin(), rules.end());
         for (std::size_t r = 0; r < rules.size(); ++r) {
@@ -233,7 +242,9 @@ void AddCompactRows(const TReportContext& ctx, TRptTable& table, const TMivoAttr
             }
             ctx.FormatValueRange(*row->NewCell(), attribute.Scale(), v, v);
             if (lastOfValue) row->EndLiner();
+            ctx.Meter().Step(0);
         }
+        ctx.Meter().Step(steps * (v + 1) / values - steps * v / values);
     }
 }
 
@@ -265,6 +276,7 @@ void AddRuleTable(TReportContext& ctx, TRptChunkedSection& section, const std::s
     // lines they need.
     section.HeadingLines = 0;
     if (usable) funct->ComputeWeights(true);
+    ctx.Meter().Report();
 
     TColumnHeadings headings;
     if (settings.ShowNum) headings.emplace_back(" ");
@@ -316,10 +328,13 @@ void AddRuleTables(TReportContext& ctx) {
 
 constexpr std::array<const char*, 4> WeightHeadings = {"Local", "Global", "Loc.norm.", "Glob.norm."};
 
-void ComputeAllWeights(const TMivoModel& model) {
-    for (TMivoAttribute* attribute : model.Attributes()) {
+void ComputeAllWeights(TReportContext& ctx) {
+    for (TMivoAttribute* attribute : ctx.Model().Attributes()) {
         TMivoFunction* funct = attribute->Funct();
-        if (funct != nullptr && funct->ArgCount() == attribute->InpCount()) funct->ComputeWeights(true);
+        if (funct != nullptr && funct->ArgCount() == attribute->InpCount()) {
+            funct->ComputeWeights(true);
+            ctx.Meter().Report();
+        }
     }
 }
 
@@ -356,7 +371,7 @@ std::pair<double, double> AddWeightRow(const TReportContext& ctx, TRptTable& tab
     return {item.Global * local, item.GlobalNorm * localNorm};
 }
 
-void AddWeightRows(const TReportContext& ctx, TRptTable& table) {
+void AddWeightRows(TReportContext& ctx, TRptTable& table) {
     const TMivoAttribute* root = ctx.Model().Root();
     std::vector<TWeightRow> stack;
     for (int i = root->InpCount() - 1; i >= 0; --i) stack.push_back({root->Inputs(i), 1.0, 1.0});
@@ -364,6 +379,7 @@ void AddWeightRows(const TReportContext& ctx, TRptTable& table) {
         const TWeightRow item = stack.back();
         stack.pop_back();
         const auto [global, globalNorm] = AddWeightRow(ctx, table, item);
+        ctx.Meter().Step();
         for (int i = item.Attribute->InpCount() - 1; i >= 0; --i) {
             stack.push_back({item.Attribute->Inputs(i), global, globalNorm});
         }
@@ -381,7 +397,7 @@ void AddAverageWeights(TReportContext& ctx) {
     TRptTable* table = ctx.OpenTable(*section, "Average weights", static_cast<int>(headings.size()));
     for (int c = 1; c < table->FieldCount(); ++c) table->GetField(c)->SetHorzAlign(alEnd);
     ctx.AddHeadingRow(*table, headings);
-    ComputeAllWeights(ctx.Model());
+    ComputeAllWeights(ctx);
     AddWeightRows(ctx, *table);
     section->NewBlankLine();
 }
@@ -404,6 +420,7 @@ void AddEvaluationResults(TReportContext& ctx) {
         for (int option : options) {
             ctx.AddEvaluationValueCell(*row->NewCell(), attribute->Scale(), attribute->GetOptValue(option));
         }
+        ctx.Meter().Step();
     }
 }
 
@@ -481,8 +498,44 @@ void DrawChart(TDrawSurface& surface, const TRect& rect) {
 
 // --- entries -----------------------------------------------------------------------------
 
+namespace {
+
+// The steps of the model report's parts: a row an attribute in the
+// attribute tables, a rule in the rule tables.
+std::int64_t ModelReportSteps(const TMivoModel& model, const TValueSet& parts) {
+    const auto attributes = static_cast<std::int64_t>(model.Attributes().size());
+    std::int64_t steps = 0;
+    for (TReportPart part : {rpAttributeTree, rpScales, rpScaleDescriptions, rpFunctionSummary, rpWeights,
+                             rpEvaluationResults}) {
+        if (parts.test(part)) steps += attributes;
+    }
+    if (parts.test(rpRuleTables)) {
+        for (const TMivoAttribute* attribute : model.Attributes()) {
+            if (!attribute->IsBasic()) steps += RuleTableSteps(attribute->Funct());
+        }
+    }
+    return steps;
+}
+
+// Runs `build` (which adds the report's parts) with the steps counted to
+// `progress`; the report, or null when the progress was cancelled.
+template <class Build>
+std::unique_ptr<TReport> BuildCounted(TReportContext& ctx, std::unique_ptr<TReport> report,
+                                      TBuildProgress* progress, std::int64_t steps, Build&& build) {
+    try {
+        ctx.StartMeter(progress, steps);
+        build();
+        ctx.Meter().Finish();
+    } catch (const EBuildCancelled&) {
+        return nullptr;
+    }
+    return report;
+}
+
+}  // namespace
+
 std::unique_ptr<TReport> BuildModelReport(TMivoModel* model, const TValueSet& parts, const TFont& font,
-                                          const TPen& pen) {
+                                          const TPen& pen, TBuildProgress* progress) {
     if (model == nullptr || parts.none() || !ModelWindowActive()) return nullptr;
     TReportContext ctx(*model);
     auto report = ctx.NewModelReport(ActiveModelFileName(), font, pen);
@@ -497,24 +550,28 @@ std::unique_ptr<TReport> BuildModelReport(TMivoModel* model, const TValueSet& pa
         {rpWeights, AddAverageWeights},
         {rpEvaluationResults, AddEvaluationResults},
     }};
-    for (const auto& [part, build] : sections) {
-        if (parts.test(part)) build(ctx);
-    }
-    if (parts.test(rpChart) && AnyChartVisible()) AddChart(ctx);
-    return report;
+    return BuildCounted(ctx, std::move(report), progress, ModelReportSteps(*model, parts), [&] {
+        for (const auto& [part, build] : sections) {
+            if (parts.test(part)) build(ctx);
+        }
+        if (parts.test(rpChart) && AnyChartVisible()) AddChart(ctx);
+    });
 }
 
 std::unique_ptr<TReport> BuildFunctionRulesReport(TMivoModel* model, TMivoFunction* function,
-                                                  TMivoAttribute* attribute, const TPen& pen, const TFont& font) {
+                                                  TMivoAttribute* attribute, const TPen& pen, const TFont& font,
+                                                  TBuildProgress* progress) {
     if (model == nullptr) return nullptr;
     TReportContext ctx(*model);
     auto report = ctx.NewModelReport("", font, pen);
-    if (attribute != nullptr) {
+    TReport& root = *report;
+    const std::int64_t steps = attribute != nullptr ? RuleTableSteps(function) : 0;
+    return BuildCounted(ctx, std::move(report), progress, steps, [&] {
+        if (attribute == nullptr) return;
         TRptChunkedSection* section =
-            ctx.OpenChunkedSection(*report, "Decision rules", "Decision rules", ctx.PageBreakMode());
+            ctx.OpenChunkedSection(root, "Decision rules", "Decision rules", ctx.PageBreakMode());
         AddRuleTable(ctx, *section, "Decision rules", *attribute, function);
-    }
-    return report;
+    });
 }
 
 }  // namespace mivo

@@ -26,6 +26,7 @@
 
 #include "model/MivoAttribute.h"
 #include "model/Utils.h"
+#include "reports/BuildProgress.h"
 #include "reports/DateTime.h"
 #include "reports/Graphics.h"
 #include "reports/Measures.h"
@@ -68,16 +69,19 @@ enum TReportPart : int {
 // of TReportPart. Null without a model, for an empty set, or when no model
 // window is active. The chart section is built only when one of the model
 // window's chart panels (Chart1, Chart2, Chart3, Chart4Panel) is visible.
-// Weights of the decision tables are recomputed over all rules.
+// Weights of the decision tables are recomputed over all rules. Null too
+// when `progress` is cancelled.
 std::unique_ptr<TReport> BuildModelReport(TMivoModel* model, const TValueSet& parts, const TFont& font,
-                                          const TPen& pen);
+                                          const TPen& pen, TBuildProgress* progress = nullptr);
 
 // The rules report of one decision table: `function` (which may differ from
 // the attribute's stored one, as in the rule editor) shown for `attribute`.
-// Null without a model; without an attribute the report has its header
-// only. Needs no active model window; the header names no file.
+// Null without a model, or when `progress` is cancelled; without an
+// attribute the report has its header only. Needs no active model window;
+// the header names no file.
 std::unique_ptr<TReport> BuildFunctionRulesReport(TMivoModel* model, TMivoFunction* function,
-                                                  TMivoAttribute* attribute, const TPen& pen, const TFont& font);
+                                                  TMivoAttribute* attribute, const TPen& pen, const TFont& font,
+                                                  TBuildProgress* progress = nullptr);
 
 // --- analysis reports ---------------------------------------------------------
 

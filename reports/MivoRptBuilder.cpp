@@ -1,5 +1,6 @@
 #include "reports/MivoRptBuilder.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "model/CodePage.h"
@@ -38,6 +39,21 @@ std::string ActiveModelFileName() {
     return registeredHost ? FileNameWithoutDirectory(registeredHost->ActiveFileName()) : std::string();
 }
 
+// --- TBuildMeter ------------------------------------------------------------------------
+
+void TBuildMeter::Report() {
+    calls_ = 0;
+    if (progress_ == nullptr) return;
+    reported_ = std::clamp(done_, reported_, total_);
+    progress_->Progress(reported_, total_);
+    if (progress_->Cancelled()) throw EBuildCancelled();
+}
+
+void TBuildMeter::Finish() {
+    done_ = total_;
+    Report();
+}
+
 // --- TReportContext ---------------------------------------------------------------------
 
 namespace {
@@ -61,6 +77,11 @@ TReportContext::TReportContext(TMivoModel& model)
       goodColor_(model.Settings.GoodColor),
       badFontStyle_(model.Settings.BadFontStyle),
       goodFontStyle_(model.Settings.GoodFontStyle) {}
+
+void TReportContext::StartMeter(TBuildProgress* progress, std::int64_t total) {
+    meter_ = TBuildMeter(progress, std::max<std::int64_t>(total, 1));
+    meter_.Report();
+}
 
 const TMivoSettings& TReportContext::Settings() const { return model_.Settings; }
 

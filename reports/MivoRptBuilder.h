@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/MivoSettings.h"
+#include "reports/BuildProgress.h"
 #include "reports/DateTime.h"
 #include "reports/Graphics.h"
 #include "reports/Report.h"
@@ -21,6 +22,46 @@ namespace mivo {
 class TMivoAttribute;
 class TMivoModel;
 class TMivoScale;
+
+// Thrown by TBuildMeter once the build's progress asks it to stop; the
+// builders' entries catch it and return no report.
+struct EBuildCancelled {};
+
+// The steps of one build counted against its total and passed on to the
+// build's progress (if any): at the start, every StepsPerReport steps, when
+// forced, and at the end. After passing them on it asks whether the build
+// is to stop, and throws EBuildCancelled when it is. The count passed on
+// never falls and never exceeds the total.
+class TBuildMeter {
+public:
+    // Steps between two reports: a rule row takes some microseconds to
+    // build, so a cancel is seen within a few hundredths of a second.
+    static constexpr std::int64_t StepsPerReport = 1024;
+
+    TBuildMeter() = default;
+    TBuildMeter(TBuildProgress* progress, std::int64_t total) : progress_(progress), total_(total) {}
+
+    // `steps` more are done (0: none, but the build goes on, so a long
+    // series of such calls still reports).
+    void Step(std::int64_t steps = 1) {
+        done_ += steps;
+        if (++calls_ >= StepsPerReport) Report();
+    }
+    // Passes the count on now.
+    void Report();
+    // Every step done: passes the total on.
+    void Finish();
+
+    std::int64_t Done() const { return done_; }
+    std::int64_t Total() const { return total_; }
+
+private:
+    TBuildProgress* progress_ = nullptr;
+    std::int64_t total_ = 0;
+    std::int64_t done_ = 0;
+    std::int64_t reported_ = 0;
+    std::int64_t calls_ = 0;
+};
 
 class TReportContext {
 public:
@@ -34,6 +75,10 @@ public:
     // The report made by NewModelReport (assertion before).
     TReport& Report() const;
     std::int32_t PageBreakMode() const { return pageBreakMode_; }
+    // The count of the build's steps; without StartMeter it passes nothing
+    // on and never stops the build.
+    TBuildMeter& Meter() { return meter_; }
+    void StartMeter(TBuildProgress* progress, std::int64_t total);
 
     // A report without owner, with the font and pen, made the current one,
     // its header filled: "Mivo" left, the time of day, a blank and the file
@@ -95,6 +140,7 @@ private:
     TColor goodColor_;
     TFontStyles badFontStyle_;
     TFontStyles goodFontStyle_;
+    TBuildMeter meter_;
 };
 
 // The file name without its directory.

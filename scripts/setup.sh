@@ -13,8 +13,9 @@ set -euo pipefail
 packages=(cmake g++ ninja-build make pkg-config libgtest-dev qt6-base-dev libicu-dev fonts-liberation2 fonts-wqy-zenhei fonts-hanazono fonts-noto-core fonts-symbola python3-networkx clang-14 libclang-rt-14-dev xvfb xauth x11-utils poppler-utils libzstd-dev)
 
 # What the install check and the Debian package need: the desktop-entry and
-# MIME tools, xmllint, man, file and dpkg-shlibdeps.
-packages+=(desktop-file-utils shared-mime-info libxml2-utils man-db file dpkg-dev)
+# MIME tools, xmllint, man, file, dpkg-shlibdeps, lintian, the AppStream
+# validator and gio (what a file manager makes of a model file).
+packages+=(desktop-file-utils shared-mime-info libxml2-utils man-db file dpkg-dev lintian appstream libglib2.0-bin)
 
 missing=()
 for p in "${packages[@]}"; do

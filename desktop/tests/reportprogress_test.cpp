@@ -1,17 +1,21 @@
-// A report that takes long to format shows its progress in the preview
-// window and can be cancelled there, from the main window's report command
-// and from the rule editor's rules report alike: a cancelled report shows
-// nothing and leaves no report and no page in the preview.
+// A report that takes long to build or to format shows its progress in the
+// preview window and can be cancelled there, from the main window's report
+// command and from the rule editor's rules report alike: a cancelled report
+// shows nothing and leaves no report and no page in the preview, and a
+// cancelled build leaves the model as it was.
 #include <functional>
 #include <memory>
 
 #include <QAction>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "desktop/FunctForm.h"
 #include "desktop/ModelForm.h"
+#include "desktop/tests/FunctTestKit.h"
 #include "desktop/tests/ShellFixture.h"
 #include "reports/MivoRpt.h"
 #include "reports/ui/PreviewForm.h"
@@ -70,6 +74,26 @@ protected:
             pages = Preview->Preview().PageCount();
             return QDialog::Rejected;
         });
+    }
+
+    // The user cancels (with Escape, or with the window's Cancel) once the
+    // window shows the build under way, past its first step; `seen` is the
+    // progress shown then (0..1000).
+    void CancelBuildOnceUnderWay(bool escape, int& seen) {
+        auto* watch = new QTimer(Preview.get());
+        watch->setInterval(0);
+        QObject::connect(watch, &QTimer::timeout, [this, watch, escape, &seen] {
+            if (!Preview->isVisible() || Preview->ProgressMode() != TPreviewForm::pmBuilding ||
+                Preview->ProgressBar().value() == 0)
+                return;
+            seen = Preview->ProgressBar().value();
+            watch->deleteLater();
+            if (escape)
+                Preview->HandleKey(Qt::Key_Escape, Qt::NoModifier);
+            else
+                Preview->CancelAction().trigger();
+        });
+        watch->start();
     }
 
     std::unique_ptr<TPreviewForm> Preview;
@@ -135,6 +159,70 @@ TEST_F(ReportProgress, TheRulesReportShowsItsProgressAndACancelShowsNothing) {
     editor.FncRptBtn()->click();
     EXPECT_GE(pages, 1);
     ExpectNothingLeft();
+}
+
+// A function of 14 two-valued inputs (16384 rules, every one a row of the
+// report), "yes" when one of the first two is, as a new top attribute.
+TMivoAttribute* AddWideFunction(TMivoModel& model) {
+    TMivoAttribute* top = testkit::AddAttribute(*model.Root(), "Wide", {"no", "yes"});
+    for (int i = 1; i <= 14; ++i) testkit::AddAttribute(*top, "C" + std::to_string(i), {"no", "yes"});
+    TMivoFunction* function = top->CreateFunction();
+    for (int r = 0; r < function->RuleCount(); ++r) {
+        function->SetRuleValue(r, function->ArgValue(0, r) == 1 || function->ArgValue(1, r) == 1 ? 1 : 0);
+        function->SetRuleEntered(r, true);
+    }
+    model.Settings.ComplexRules = false;
+    return top;
+}
+
+std::string RulesOfModel(const TMivoModel& model) {
+    std::string rules;
+    for (const TMivoAttribute* attribute : model.Attributes())
+        if (attribute->Funct() != nullptr) rules += testkit::RulesOf(*attribute->Funct()) + "|";
+    return rules;
+}
+
+TEST_F(ReportProgress, TheModelReportsBuildShowsItsProgressAndEscapeOrCancelStopsIt) {
+    TModelForm* window = Main->OpenModelWindow(ExampleModel());
+    AddWideFunction(window->Model());
+    window->State().StructureChanged();
+    const std::string rules = RulesOfModel(window->Model());
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        int seen = 0;
+        CancelBuildOnceUnderWay(escape, seen);
+        Prompts.ExpectExec(EveryPart());
+        Main->FileReportExecute();
+        // Stopped under way: no formatting began, nothing is left.
+        EXPECT_GT(seen, 0);
+        EXPECT_LT(seen, 1000);
+        ExpectNothingLeft();
+        EXPECT_EQ(RulesOfModel(window->Model()), rules);
+    }
+
+    // Not cancelled, the report is shown whole.
+    int pages = 0;
+    Prompts.ExpectExec(EveryPart());
+    ExpectPreviewShown(pages);
+    Main->FileReportExecute();
+    EXPECT_GT(pages, 100);
+    ExpectNothingLeft();
+}
+
+TEST_F(ReportProgress, TheRulesReportsBuildShowsItsProgressAndACancelStopsIt) {
+    TMivoModel model;
+    TMivoAttribute* wide = AddWideFunction(model);
+    const TFunctServices services{Clipboard, Prompts, *PreviewViewer, Help};
+    TFunctForm editor(model, services);
+    editor.LoadAttribute(*wide);
+    const std::string rules = RulesOfModel(model);
+
+    int seen = 0;
+    CancelBuildOnceUnderWay(false, seen);
+    editor.FncRptBtn()->click();
+    EXPECT_GT(seen, 0);
+    ExpectNothingLeft();
+    EXPECT_EQ(RulesOfModel(model), rules);
 }
 
 }  // namespace

@@ -62,4 +62,20 @@ TEST(StartUp, TheFrameShowsItsTitleAloneOnTheDisplay) {
     EXPECT_EQ(output, "\"Mivo - [Apartment [examples/apartment.mvo]]\"\n");
 }
 
+// The frame offers the window system the program's icon (what task bars and
+// window switchers show): its window carries the icon property.
+TEST(StartUp, TheFrameCarriesTheProgramsIconOnTheDisplay) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xprop is not installed";
+    const std::string script =
+        std::string("'") + MIVO_BINARY_DIR + "/desktop/Mivo' examples/apartment.mvo 2>/dev/null & program=$!; " +
+        "for i in $(seq 600); do icon=$(xprop -name 'Mivo - [Apartment [examples/apartment.mvo]]' _NET_WM_ICON " +
+        "2>/dev/null | head -n 1 | cut -c1-22); " +
+        "[ -n \"$icon\" ] && break; sleep 0.1; done; echo \"$icon\"; kill $program";
+    const std::string command = std::string("cd '") + MIVO_SOURCE_DIR + "' && env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb " +
+                                "timeout 120 xvfb-run -a -n 180 -s '-screen 0 1280x800x24' bash -c '" + Quoted(script) + "'";
+    const auto [output, status] = RunCommand(command);
+    EXPECT_EQ(output, "_NET_WM_ICON(CARDINAL)\n");
+}
+
 }  // namespace

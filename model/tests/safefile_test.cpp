@@ -140,7 +140,7 @@ TEST_F(SafeFileTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
     WriteFileAtomic(file, "old model");
     ::chmod(file.c_str(), 0666);
     ::chmod(folder.c_str(), 0555);
-    if (::geteuid() == 0) ::chown(temp.c_str(), mivo::testing::kNobody, mivo::testing::kNobody);
+    if (::geteuid() == 0) (void)!::chown(temp.c_str(), mivo::testing::kNobody, mivo::testing::kNobody);
     const struct stat before = mivo::testing::detail::StatOf(file);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);

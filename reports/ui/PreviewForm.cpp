@@ -1,5 +1,6 @@
 #include "reports/ui/PreviewForm.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -237,7 +238,10 @@ const TPageMetafile* TPreviewForm::CurrentPageMetafile() const {
 void TPreviewForm::UpdateStatus() {
     statusPanel_->setText(
         QString::fromStdString(Format("Page %d/%d", preview_->CurrentPage(), preview_->PageCount())));
-    SetProgressMode(preview_->Printing() ? pmPrinting : preview_->Formatting() ? pmFormatting : pmIdle);
+    SetProgressMode(building_              ? pmBuilding
+                    : preview_->Printing()   ? pmPrinting
+                    : preview_->Formatting() ? pmFormatting
+                                             : pmIdle);
 }
 
 void TPreviewForm::SetProgressMode(int mode) {
@@ -274,16 +278,34 @@ void TPreviewForm::PrintProgress(int printed, int total) {
     PumpMessages(true);
 }
 
+void TPreviewForm::ShowProgressWhenLong() {
+    if (!formatClock_.isValid() || isVisible() || formatClock_.elapsed() < progressDelayMs_) return;
+    showingProgress_ = true;
+    // The pointer over the window is an arrow, for Cancel, whatever
+    // hourglass the command shows.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    show();
+    progressMode_ = pmIdle;
+}
+
+void TPreviewForm::BuildProgress(std::int64_t done, std::int64_t total) {
+    ShowProgressWhenLong();
+    if (progressMode_ != pmBuilding) {
+        SetProgressMode(pmBuilding);
+        progressPanel_->setText(tr("Building"));
+        pumpClock_.invalidate();
+    }
+    constexpr int Steps = 1000;
+    progressBar_->setMaximum(Steps);
+    progressBar_->setValue(total > 0 ? static_cast<int>(std::clamp<std::int64_t>(done, 0, total) * Steps / total) : 0);
+    // Hidden, the window lets nothing through: the model being read stays
+    // as it is. Shown, it is modal, and only its Cancel and Escape act.
+    if (isVisible()) PumpMessages(false);
+}
+
 void TPreviewForm::FormatProgress(int linesDone, int totalLines) {
     // A formatting before the window is shown shows it once it runs long.
-    if (formatClock_.isValid() && !isVisible() && formatClock_.elapsed() >= progressDelayMs_) {
-        showingProgress_ = true;
-        // The pointer over the window is an arrow, for Cancel, whatever
-        // hourglass the command shows.
-        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-        show();
-        progressMode_ = pmIdle;
-    }
+    ShowProgressWhenLong();
     if (progressMode_ != pmFormatting) {
         SetProgressMode(pmFormatting);
         progressPanel_->setText(tr("Formatting"));
@@ -295,8 +317,29 @@ void TPreviewForm::FormatProgress(int linesDone, int totalLines) {
 }
 
 bool TPreviewForm::FormatShowingProgress(std::unique_ptr<TReport> report) {
+    return BuildShowingProgress([&report](TBuildProgress&) { return std::move(report); });
+}
+
+namespace {
+
+// The building's progress as the preview window shows it.
+class TWindowBuildProgress final : public TBuildProgress {
+public:
+    TWindowBuildProgress(TPreviewForm& form, const bool& cancelled) : form_(form), cancelled_(cancelled) {}
+    void Progress(std::int64_t done, std::int64_t total) override { form_.BuildProgress(done, total); }
+    bool Cancelled() const override { return cancelled_; }
+
+private:
+    TPreviewForm& form_;
+    const bool& cancelled_;
+};
+
+}  // namespace
+
+bool TPreviewForm::BuildShowingProgress(const TReportViewer::TReportBuild& build) {
     formatClock_.start();
     TGuardedOnExit ended([this] {
+        building_ = false;
         formatClock_.invalidate();
         if (showingProgress_) {
             hide();
@@ -305,6 +348,12 @@ bool TPreviewForm::FormatShowingProgress(std::unique_ptr<TReport> report) {
         showingProgress_ = false;
         UpdateStatus();
     });
+    building_ = true;
+    buildCancelled_ = false;
+    TWindowBuildProgress progress(*this, buildCancelled_);
+    std::unique_ptr<TReport> report = build(progress);
+    building_ = false;
+    if (!report) return false;
     try {
         preview_->AddReport(std::move(report));
     } catch (...) {
@@ -351,7 +400,15 @@ void TPreviewForm::CloseBtnClick() {
     reject();
 }
 
-void TPreviewForm::CancelBtnClick() { preview_->Cancel(); }
+void TPreviewForm::CancelBtnClick() {
+    // A build stops at its next step; a job of the preview at its next page
+    // or box.
+    if (building_) {
+        buildCancelled_ = true;
+        return;
+    }
+    preview_->Cancel();
+}
 
 // --- zoom ------------------------------------------------------------------------------------
 

@@ -7,8 +7,9 @@
 // modally (through the prompt layer, as "Preview") and clear it again; the
 // report builders draw with its canvas pen (TPreviewViewer does all that).
 //
-// While the preview formats or prints, the progress bar shows and Cancel
-// replaces Close; then only Cancel and Escape act: every other command and
+// While a report is built for the window (BuildShowingProgress), or the
+// preview formats or prints, the progress bar shows and Cancel replaces
+// Close; then only Cancel and Escape act: every other command and
 // key is refused, and the window refuses to close. Every command returns
 // the window to the idle layout when it ends, whether it succeeded or not.
 //
@@ -33,6 +34,7 @@
 #include "platform/Printer.h"
 #include "platform/Prompts.h"
 #include "reports/Graphics.h"
+#include "reports/ReportViewer.h"
 #include "reports/ui/PageSetup.h"
 #include "reports/ui/PrintPreview.h"
 #include "reports/ui/TextDim.h"
@@ -58,7 +60,7 @@ class TPreviewForm : public QDialog {
 
 public:
     // Progress modes of the window.
-    enum TProgressMode : int { pmIdle = 0, pmPrinting = 1, pmFormatting = 2 };
+    enum TProgressMode : int { pmIdle = 0, pmPrinting = 1, pmFormatting = 2, pmBuilding = 3 };
 
     // The window's help topic.
     static constexpr int HelpContext = 1271;
@@ -92,8 +94,8 @@ public:
     // The current page's metafile, or null.
     const TPageMetafile* CurrentPageMetafile() const;
     bool HasPrinter() const { return preview_->Printer() != nullptr; }
-    // A job of the preview runs.
-    bool Busy() const { return preview_->Busy(); }
+    // A report is being built for the window, or a job of the preview runs.
+    bool Busy() const { return building_ || preview_->Busy(); }
 
     // The page panel and the commands' states; the layout of the job that
     // runs, else the idle layout.
@@ -120,6 +122,8 @@ public:
     // Progress events of the preview.
     void PrintProgress(int printed, int total);
     void FormatProgress(int linesDone, int totalLines);
+    // Progress of the report being built (BuildShowingProgress).
+    void BuildProgress(std::int64_t done, std::int64_t total);
 
     // --- formatting a report before the window is shown ---
     // How long formatting runs before the window shows its progress.
@@ -131,6 +135,15 @@ public:
     // holds no report and no pages. On an error the preview is cleared and
     // the error passes on.
     bool FormatShowingProgress(std::unique_ptr<TReport> report);
+    // Builds the report with `build` and formats it as FormatShowingProgress
+    // does, the progress delay counted from the start of the build: a build
+    // that runs long shows the window with the building's progress, and
+    // Cancel or Escape asks the build to stop. Returns false when the build
+    // returned no report (it was cancelled, or there was nothing to build)
+    // or the formatting was cancelled: the preview then holds no report and
+    // no pages. While the window is hidden no window message is let
+    // through, so that nothing changes the model the build reads.
+    bool BuildShowingProgress(const TReportViewer::TReportBuild& build);
     // The delay for the next formatting runs (tests set 0).
     void SetProgressDelay(int milliseconds) { progressDelayMs_ = milliseconds; }
 
@@ -162,6 +175,9 @@ protected:
 private:
     QAction* AddAction(const char* text, const char* hint, int icon, void (TPreviewForm::*command)());
     void BuildZoomBox();
+    // During BuildShowingProgress, once the progress delay has passed:
+    // shows the window (modal) for its progress.
+    void ShowProgressWhenLong();
     // Repaints and lets pending window messages through, at most every few
     // milliseconds so that fine-grained progress stays cheap.
     void PumpMessages(bool force);
@@ -205,6 +221,9 @@ private:
     // was shown for its progress.
     QElapsedTimer formatClock_;
     bool showingProgress_ = false;
+    // While BuildShowingProgress builds: the build runs, Cancel was asked.
+    bool building_ = false;
+    bool buildCancelled_ = false;
     int progressDelayMs_ = ProgressDelayMs;
 };
 

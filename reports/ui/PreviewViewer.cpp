@@ -7,6 +7,10 @@ namespace mivo {
 
 void TPreviewViewer::ShowReport(std::unique_ptr<TReport> report) {
     if (!report) return;
+    BuildAndShowReport([&report](TBuildProgress&) { return std::move(report); });
+}
+
+void TPreviewViewer::BuildAndShowReport(const TReportBuild& build) {
     Guarded([&] {
         TPrintPreview& preview = form_.Preview();
         // Another report is being formatted or printed in this preview:
@@ -17,9 +21,10 @@ void TPreviewViewer::ShowReport(std::unique_ptr<TReport> report) {
         bool formatted = false;
         {
             TBusyCursor busy;
-            formatted = form_.FormatShowingProgress(std::move(report));
+            formatted = form_.BuildShowingProgress(build);
         }
-        // Cancelled while it was formatted: nothing to show.
+        // Nothing built, or cancelled while it was built or formatted:
+        // nothing to show.
         if (formatted) prompts_.Exec(form_, "Preview");
     });
 }

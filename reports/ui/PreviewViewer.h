@@ -4,7 +4,10 @@
 // formats it under the hourglass (a long formatting shows its progress in
 // the window and can be cancelled, which shows nothing), the window is
 // shown through the prompt layer (as "Preview"), and the preview is
-// cleared again. Errors are shown through the error display.
+// cleared again. A report built here (BuildAndShowReport) is built first,
+// under the same hourglass, its building's progress shown in the window
+// once it runs long, and a cancelled build shows nothing. Errors are shown
+// through the error display.
 #pragma once
 
 #include <memory>
@@ -25,6 +28,8 @@ public:
     TPen PreviewPen() const override { return form_.CanvasPen(); }
     // A null report shows nothing; so does a preview busy with another job.
     void ShowReport(std::unique_ptr<TReport> report) override;
+    // Nothing is built while the preview is busy with another job.
+    void BuildAndShowReport(const TReportBuild& build) override;
 
     TPreviewForm& Form() const { return form_; }
 

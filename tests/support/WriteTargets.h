@@ -378,6 +378,8 @@ inline TTargetOutcome RunCase(TWriteTarget target, const std::string& dir, const
         return Seen(Slurp(at), NodeAt(at) + Lost(before, at, same_file), r);
     };
     auto private_dev = [&dir] { return EnterPrivateDev(dir + "/dev"); };
+    auto symlink_to = [](const char* to, const std::string& at) { return ::symlink(to, at.c_str()) == 0; };
+    static constexpr const char* kNoLink = "cannot make a symbolic link here";
     switch (target) {
         case TWriteTarget::Regular: {
             put_old(file, 0640);
@@ -386,24 +388,23 @@ inline TTargetOutcome RunCase(TWriteTarget target, const std::string& dir, const
         }
         case TWriteTarget::Link: {
             put_old(dir + "/real.out", 0640);
-            ::symlink("real.out", file.c_str());
+            if (!symlink_to("real.out", file)) return Skipped(kNoLink);
             const struct stat before = StatOf(dir + "/real.out");
             const TWriterResult r = writer(path);
             return Seen(Slurp(dir + "/real.out"), NodeAt(file) + Lost(before, dir + "/real.out", false), r);
         }
         case TWriteTarget::DanglingLink: {
             std::filesystem::create_directory(dir + "/results");
-            ::symlink("results/today.out", file.c_str());
+            if (!symlink_to("results/today.out", file)) return Skipped(kNoLink);
             const TWriterResult r = writer(path);
             return Seen(Slurp(dir + "/results/today.out"), NodeAt(file), r);
         }
         case TWriteTarget::LinkLoop:
         case TWriteTarget::LinkIntoMissingFolder: {
             if (target == TWriteTarget::LinkLoop) {
-                ::symlink("loop.out", file.c_str());
-                ::symlink("target.out", (dir + "/loop.out").c_str());
-            } else {
-                ::symlink("missing/today.out", file.c_str());
+                if (!symlink_to("loop.out", file) || !symlink_to("target.out", dir + "/loop.out")) return Skipped(kNoLink);
+            } else if (!symlink_to("missing/today.out", file)) {
+                return Skipped(kNoLink);
             }
             const TWriterResult r = writer(path);
             return Seen("", NodeAt(file), r);
@@ -440,7 +441,7 @@ inline TTargetOutcome RunCase(TWriteTarget target, const std::string& dir, const
         case TWriteTarget::TwoLinks: {
             put_old(file, 0640);
             const std::string other = dir + "/other.out";
-            ::link(file.c_str(), other.c_str());
+            if (::link(file.c_str(), other.c_str()) != 0) return Skipped("cannot make a second link here");
             const struct stat before = StatOf(file);
             TTargetOutcome o = written_file(file, true, before, writer(path));
             if (Slurp(other) != o.Arrived) o.Node += " (split from its other link)";
