@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -26,30 +27,59 @@ constexpr std::array DocumentHeaders = {
     "Report.h",         "Reports.h",       "Table.h",          "TextFormatter.h",
 };
 
-const char* const DocumentClasses = "TReport|TRptParagraph|TRptSection|TRptTable|TRptChunkedSection|TRptRow|TRptCell";
+// The classes of the document, and the horizontal group, which the layout
+// asks whether it is blank instead of casting.
+constexpr std::array DocumentClasses = {
+    "TReport", "TRptParagraph", "TRptSection", "TRptTable", "TRptChunkedSection", "TRptRow", "TRptCell",
+    "TRptHorizontalGroup",
+};
+
+std::string_view SkipBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    return text;
+}
+
+bool TakePrefix(std::string_view& text, std::string_view prefix) {
+    if (!text.starts_with(prefix)) return false;
+    text.remove_prefix(prefix.size());
+    return true;
+}
 
 // The document headers that the text includes.
 std::vector<std::string> DocumentIncludes(const std::string& text) {
     std::vector<std::string> found;
-    const std::regex include(R"re(^\s*#\s*include\s*"reports/([^"]+)")re");
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (!std::regex_search(line, match, include)) continue;
-        for (const char* header : DocumentHeaders)
-            if (match[1] == header) found.push_back(header);
+        std::string_view rest = SkipBlanks(line);
+        if (!TakePrefix(rest, "#")) continue;
+        rest = SkipBlanks(rest);
+        if (!TakePrefix(rest, "include")) continue;
+        rest = SkipBlanks(rest);
+        if (!TakePrefix(rest, "\"reports/")) continue;
+        const std::string_view header = rest.substr(0, rest.find('"'));
+        for (const char* document : DocumentHeaders)
+            if (header == document) found.emplace_back(header);
     }
     return found;
 }
 
-// The casts of the text to a document class (or to a horizontal group,
-// which the layout asks whether it is blank instead).
+// The casts of the text to a document class.
 std::vector<std::string> DocumentCasts(const std::string& text) {
     std::vector<std::string> found;
-    const std::regex cast(std::string(R"(\b(dynamic|static|reinterpret)_cast\s*<\s*(const\s+)?()") + DocumentClasses +
-                          R"(|TRptHorizontalGroup)\b)");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), cast); it != std::sregex_iterator(); ++it)
-        found.push_back(it->str());
+    for (std::size_t at = text.find("_cast"); at != std::string::npos; at = text.find("_cast", at + 1)) {
+        std::string_view before = std::string_view(text).substr(0, at);
+        if (!before.ends_with("dynamic") && !before.ends_with("static") && !before.ends_with("reinterpret")) continue;
+        std::string_view rest = SkipBlanks(std::string_view(text).substr(at + 5));
+        if (!TakePrefix(rest, "<")) continue;
+        rest = SkipBlanks(rest);
+        if (TakePrefix(rest, "const")) rest = SkipBlanks(rest);
+        std::size_t length = 0;
+        while (length < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[length])) || rest[length] == '_'))
+            ++length;
+        const std::string_view target = rest.substr(0, length);
+        for (const char* document : DocumentClasses)
+            if (target == document) found.emplace_back(target);
+    }
     return found;
 }
 
@@ -79,7 +109,7 @@ TEST(Layering, TheScanFindsDocumentIncludesAndCasts) {
                              "auto& r = static_cast<TReport&>(x);\n"
                              "auto* g = dynamic_cast<TRptGroup*>(e);\n";
     EXPECT_EQ(DocumentIncludes(text), (std::vector<std::string>{"Report.h", "Table.h"}));
-    EXPECT_EQ(DocumentCasts(text).size(), 2u);
+    EXPECT_EQ(DocumentCasts(text), (std::vector<std::string>{"TRptTable", "TReport"}));
 }
 
 }  // namespace
