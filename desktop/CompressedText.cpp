@@ -1,6 +1,7 @@
 #include "desktop/CompressedText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -26,6 +27,20 @@ std::size_t Checked(std::size_t result, bool reading) {
     const std::string why = ZSTD_getErrorName(result);
     if (reading) throw EMivoError(Format(SCompressedTextDamaged, why));
     throw EMivoError("Compressing a text failed: " + why);
+}
+
+// Why a stored form does not begin as the writer begins every one (a zstd
+// frame that carries its checksum), or empty when it does. Without the
+// checksum a changed byte could decode into another text unnoticed.
+std::string FrameHeaderFault(std::string_view stored) {
+    constexpr std::size_t kHeadSize = 5;  // magic number, frame header descriptor
+    constexpr unsigned char kChecksumFlag = 0x04;
+    if (stored.size() < kHeadSize) return "it ends before the text does";
+    const auto byte = [&stored](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(stored[i])); };
+    const std::uint32_t magic = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    if (magic != ZSTD_MAGICNUMBER) return "it is no compressed text";
+    if ((byte(4) & kChecksumFlag) == 0) return "its checksum is missing";
+    return {};
 }
 
 }  // namespace
@@ -117,6 +132,10 @@ std::size_t TCompressedText::TReader::ReadPlain(char* buffer, std::size_t size) 
 
 std::size_t TCompressedText::TReader::ReadCompressed(char* buffer, std::size_t size) {
     const std::string& stored = text_.stored_;
+    if (in_ == 0 && !frame_done_) {
+        const std::string fault = FrameHeaderFault(stored);
+        if (!fault.empty()) Damaged(fault);
+    }
     ZSTD_outBuffer out{buffer, size, 0};
     while (out.pos == 0 && size > 0) {
         if (frame_done_) {

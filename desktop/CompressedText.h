@@ -47,9 +47,10 @@ public:
     };
 
     // Gives the text back a buffer at a time, as a TTextSource does. A text
-    // whose stored form is damaged, cut short, followed by more data or of
-    // another length than when stored raises EMivoError
-    // SCompressedTextDamaged, at the latest at the end of the text.
+    // whose stored form is damaged, cut short, followed by more data, of
+    // another length than when stored or without the checksum the writer
+    // always puts in raises EMivoError SCompressedTextDamaged, at the latest
+    // at the end of the text (a missing checksum at the first Read).
     class TReader {
     public:
         explicit TReader(const TCompressedText& text);

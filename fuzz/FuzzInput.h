@@ -42,16 +42,22 @@ inline unsigned TakeByte(std::string_view& text) {
     return b;
 }
 
-// A scratch file of this process, for readers that take a file name;
-// removed when the process ends normally.
+// A scratch file of this process in the temporary folder (TMPDIR, else
+// /tmp), for readers that take a file name; removed when the process ends
+// normally (fuzz/run.sh removes its temporary folder also after a crash).
 class TScratchFile {
 public:
     explicit TScratchFile(const char* suffix)
-        : path_("/tmp/mivo_fuzz_" + std::to_string(::getpid()) + suffix) {}
+        : path_(Folder() + "/mivo_fuzz_" + std::to_string(::getpid()) + suffix) {}
     ~TScratchFile() { std::remove(path_.c_str()); }
     const std::string& Path() const { return path_; }
 
 private:
+    static std::string Folder() {
+        const char* tmpdir = std::getenv("TMPDIR");
+        return tmpdir && *tmpdir ? tmpdir : "/tmp";
+    }
+
     std::string path_;
 };
 

@@ -27,6 +27,11 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$dir" --target mivo_fuzzers || exit 2
 
 mkdir -p "$dir/logs"
+# The fuzzers' scratch files go into a temporary folder of this run's own,
+# removed at the end whatever happened.
+scratch=$(mktemp -d) || exit 2
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
 failed=()
 summary=()
 for fuzzer in "$dir"/fuzz/*_fuzzer; do

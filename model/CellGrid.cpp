@@ -38,6 +38,15 @@ void TCellGrid::Set(std::size_t row, std::size_t col, std::string_view value) {
     length_[line] = static_cast<std::uint32_t>(item + 1);
 }
 
+void TCellGrid::AppendToLastLine(const TValueStrings& values) {
+    if (values.empty()) return;
+    const std::size_t line = start_.size() - 1;
+    if (start_.empty() || values.size() > items_ - length_[line]) throw ERangeError();
+    if (!EndsList(line)) MoveToEnd(line);
+    cells_.AppendRange(values, 0, values.size());
+    length_[line] = static_cast<std::uint32_t>(length_[line] + values.size());
+}
+
 void TCellGrid::MoveToEnd(std::size_t line) {
     const std::size_t first = start_[line], count = length_[line];
     // Most lines are moved in hostile files only; once the cells left
@@ -75,7 +84,19 @@ std::vector<TValueStrings> TCellGrid::RowsOf(std::span<const std::size_t> rows) 
         }
         return lists;
     }
-    // Across the columns: the empty cells are there already.
+    // Across the columns: the empty cells are there already. Single
+    // values, the common case, are gathered as bytes.
+    std::span<const unsigned char> bytes;
+    if (cells_.SingleBytes(bytes)) {
+        std::vector<TLargeVector<unsigned char>> gathered(rows.size(), TLargeVector<unsigned char>(Cols(), 0));
+        for (std::size_t col = 0; col < Cols(); ++col) {
+            const std::size_t start = start_[col], length = length_[col];
+            for (std::size_t k = 0; k < rows.size(); ++k)
+                if (rows[k] < length) gathered[k][col] = bytes[start + rows[k]];
+        }
+        for (std::size_t k = 0; k < rows.size(); ++k) lists[k] = TValueStrings::FromSingleBytes(std::move(gathered[k]));
+        return lists;
+    }
     for (TValueStrings& list : lists) list.resize(Cols());
     for (std::size_t col = 0; col < Cols(); ++col) {
         const std::size_t start = start_[col], length = length_[col];

@@ -68,6 +68,25 @@ public:
         ++length_[line];
     }
 
+    // Appends `values` to the last line, in order, as AppendToLastLine does
+    // one by one: readers gather the cells of a line in a list of their
+    // own and hand them over at once (a copy of bytes where both lists
+    // hold single values only).
+    void AppendToLastLine(const TValueStrings& values);
+
+    // Where the cells of a line lie in Cells(): `count` cells from `first`,
+    // the line's further cells being empty. For loops over whole lines,
+    // which read the one list directly. Range checked.
+    struct TLineCells {
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    TLineCells LineCells(std::size_t line) const {
+        CheckIndex(line, start_.size());
+        return {static_cast<std::size_t>(start_[line]), length_[line]};
+    }
+    const TValueStrings& Cells() const { return cells_; }
+
     // A copy of a row as a value list of Cols() entries.
     TValueStrings Row(std::size_t row) const;
     // Copies of a few rows at once, in the order given: by columns, the

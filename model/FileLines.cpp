@@ -10,6 +10,7 @@
 
 #include "model/RunTime.h"
 #include "model/SafeFile.h"
+#include "model/WideText.h"
 
 namespace mivo {
 
@@ -85,7 +86,10 @@ bool TFileLines::NextBlock() {
             break;
         }
     }
-    if (lines_before_ == 0 && overlap_ == 0) RefuseUtf16(path_, Buffer().substr(0, size_));
+    if (lines_before_ == 0 && overlap_ == 0) {
+        RefuseUtf32(path_, Buffer().substr(0, size_));
+        RefuseUtf16(path_, Buffer().substr(0, size_));
+    }
     splitter_ = TLineSplitter(Buffer().substr(0, block_end_));
     return true;
 }

@@ -146,7 +146,20 @@ public:
             if (size_ > kLinearNames)
                 for (int i = size_ - 1; i >= 0; --i) index_of_name_[names_[static_cast<std::size_t>(i)]] = i;
         }
+        // The value of every item of one character, where it is one byte.
+        std::string scratch;
+        std::string_view value;
+        for (int b = 0; b < 256; ++b) {
+            const std::string_view item(&kAllBytes[static_cast<std::size_t>(b)], 1);
+            if (Read(item, scratch, value) && value.size() == 1 && static_cast<unsigned char>(value[0]) > 1)
+                single_[static_cast<std::size_t>(b)] = value[0];
+        }
     }
+
+    // The value of an item of one character as its one byte, read by
+    // table; 0 where the item is no value or its value is no single byte
+    // (Read says which).
+    char Single(char c) const { return single_[static_cast<unsigned char>(c)]; }
     TCellReader(const TCellReader&) = delete;
     TCellReader& operator=(const TCellReader&) = delete;
 
@@ -214,6 +227,7 @@ private:
     std::vector<std::string> names_;
     // The first value of each name (for large scales).
     std::unordered_map<std::string_view, int> index_of_name_;
+    std::array<char, 256> single_{};
 };
 
 // Writes value strings as cell texts for the rows that share one scale (or
@@ -232,6 +246,46 @@ public:
             pool_ += piece;
         }
         start_[256] = static_cast<std::uint32_t>(pool_.size());
+        // The whole cell of every single value: delimiter, quotes and text.
+        for (int code = 0; code < 256; ++code) {
+            const auto byte = static_cast<unsigned char>(code);
+            const std::string_view value = byte == 0 ? std::string_view() : std::string_view(&kAllBytes[byte], 1);
+            char text[kCellRoom * 2];
+            char* at = text;
+            *at++ = csv ? ',' : '\t';
+            if (csv) *at++ = '"';
+            if (!IsAnyValue(value) && start_[byte + 1u] - start_[byte] > kCellRoom) {
+                single_fits_ = false;
+                continue;
+            }
+            Put(value, at);
+            if (csv) *at++ = '"';
+            const auto size = static_cast<std::size_t>(at - text);
+            if (size > kCellRoom) {
+                single_fits_ = false;
+                continue;
+            }
+            std::memcpy(single_[byte].data(), text, size);
+            single_size_[byte] = static_cast<unsigned char>(size);
+            single_unsafe_[byte] = Unwritable(value);
+        }
+    }
+
+    // Room every single-value cell may be written into at once.
+    static constexpr std::size_t kCellRoom = 16;
+
+    // Whether every single-value cell fits kCellRoom bytes.
+    bool SingleCellsFit() const { return single_fits_; }
+
+    // Writes the cell of a value string of one byte (0 for the empty
+    // string), delimiter first, at `out`, which has kCellRoom bytes of room,
+    // and advances it; false, writing nothing, when its text would hold a
+    // tab or a line break. Only where SingleCellsFit().
+    bool PutSingle(unsigned char byte, char*& out) const {
+        if (single_unsafe_[byte]) return false;
+        std::memcpy(out, single_[byte].data(), kCellRoom);
+        out += single_size_[byte];
+        return true;
     }
 
     // The most bytes Put writes for a value string of that size.
@@ -269,6 +323,11 @@ private:
     std::array<bool, 256> unsafe_{};
     bool any_unsafe_ = false;
     std::size_t longest_ = 0;
+    // The cells of single values (see PutSingle).
+    std::array<std::array<char, kCellRoom>, 256> single_{};
+    std::array<unsigned char, 256> single_size_{};
+    std::array<bool, 256> single_unsafe_{};
+    bool single_fits_ = true;
 };
 
 // Converters shared by the rows of one scale, made on first use.
@@ -379,6 +438,8 @@ struct TMivoOptData::TReading {
     std::unordered_map<const TMivoDiscreteScale*, std::unique_ptr<TCellReader>> Readers;
     std::vector<const TCellReader*> RowReaders;
     std::string ItemScratch, ValueScratch;
+    // The cells of the line being read, handed to the grid at its end.
+    TValueStrings LineCells;
 
     // The reader of a row, by the number of its attribute: looked up once
     // per attribute, however many rows it binds.
@@ -774,8 +835,7 @@ void TMivoOptData::WriteLine(int line, TWriting& writing, TOutText& out) const {
         out.Append(DoubleQuotes(text));
         out.Append('"');
     };
-    const auto put_cell = [&](const TCellWriter& writer, int row, int col) {
-        const std::string_view value = grid_.Get(static_cast<std::size_t>(row), static_cast<std::size_t>(col));
+    const auto put_cell = [&](const TCellWriter& writer, std::string_view value, int row, int col) {
         if (writer.Unwritable(value)) UnwritableText(CellText(row, col));
         char* at = out.Room(writer.MostBytes(value.size()) + 3);
         *at++ = delimiter;
@@ -799,12 +859,51 @@ void TMivoOptData::WriteLine(int line, TWriting& writing, TOutText& out) const {
     }
     if (format.Transpose) put_title(col_titles_[static_cast<std::size_t>(line)]);
     else put_title(GetText(line, -1));
-    if (format.Transpose) {
-        for (int row = 0; row < RowCount(); ++row)
-            put_cell(*writing.RowWriters[static_cast<std::size_t>(row)], row, line);
-    } else {
-        const TCellWriter& writer = *writing.RowWriters[static_cast<std::size_t>(line)];
-        for (int col = 0; col < ColCount(); ++col) put_cell(writer, line, col);
+    // A text line that is a line of the grid (as when it was read) is
+    // written from its run of cells; else cell by cell across the grid.
+    const auto l = static_cast<std::size_t>(line);
+    const std::size_t items = static_cast<std::size_t>(ItemCount());
+    const bool grid_line = format.Transpose == grid_.ByColumns();
+    const TCellGrid::TLineCells run = grid_line ? grid_.LineCells(l) : TCellGrid::TLineCells{};
+    const TValueStrings& cells = grid_.Cells();
+    const auto value_at = [&](std::size_t item) -> std::string_view {
+        if (grid_line) return item < run.count ? cells.Get(run.first + item) : std::string_view();
+        return format.Transpose ? grid_.Get(item, l) : grid_.Get(l, item);
+    };
+    const auto writer_of = [&](std::size_t item) -> const TCellWriter& {
+        return *writing.RowWriters[format.Transpose ? item : l];
+    };
+    const auto row_col = [&](std::size_t item) {
+        return format.Transpose ? std::pair{static_cast<int>(item), line} : std::pair{line, static_cast<int>(item)};
+    };
+    // A run of single values, the common case, is written cell by cell
+    // from tables of whole cells, a block of cells at a time.
+    std::span<const unsigned char> singles;
+    std::size_t item = 0;
+    if (cells.SingleBytes(singles)) {
+        // The byte of an item: along the run, or across the lines.
+        const auto single_at = [&](std::size_t i) -> unsigned char {
+            if (grid_line) return i < run.count ? singles[run.first + i] : 0;
+            const TCellGrid::TLineCells across = grid_.LineCells(i);
+            return l < across.count ? singles[across.first + l] : 0;
+        };
+        constexpr std::size_t kBlock = 4096;
+        while (item < items) {
+            const std::size_t end = std::min(items, item + kBlock);
+            char* at = out.Room((end - item) * TCellWriter::kCellRoom);
+            for (; item < end; ++item) {
+                const TCellWriter& writer = writer_of(item);
+                if (!writer.SingleCellsFit()) break;
+                if (!writer.PutSingle(single_at(item), at)) break;
+            }
+            out.End(at);
+            out.Spill();
+            if (item < end) break;  // the rest cell by cell, errors and all
+        }
+    }
+    for (; item < items; ++item) {
+        const auto [row, col] = row_col(item);
+        put_cell(writer_of(item), value_at(item), row, col);
     }
 }
 
@@ -860,12 +959,35 @@ void TMivoOptData::ReadLine(int index, std::string_view line, int line_number, c
         if (!cutter.Next(item, reading.ItemScratch)) return;
         SetText(at, -1, item);
         const TCellReader& reader = reading.ForRow(*this, at);
-        for (std::size_t col = 0; cutter.Next(item, reading.ItemScratch); ++col) {
+        TValueStrings& cells = reading.LineCells;
+        cells.resize(0);
+        std::size_t col = 0;
+        if (!reading.Csv) {
+            // Items of one character between tabs, the common case, are
+            // read by table up to the first other item; the cutter takes
+            // on from there.
+            const char* const text = line.data();
+            const std::size_t n = line.size();
+            std::size_t pos = item.size() + 1;  // past the title and its tab
+            while (pos < n && col < col_titles_.size() && text[pos] != '\t' && (pos + 1 == n || text[pos + 1] == '\t')) {
+                const char code = reader.Single(text[pos]);
+                if (code == 0) break;
+                cells.push_back(std::string_view(&code, 1));
+                pos += 2;
+                ++col;
+            }
+            cutter = TItemCutter(line.substr(std::min(pos, n)), '\t');
+        }
+        for (; cutter.Next(item, reading.ItemScratch); ++col) {
             // A further column gives every row an empty cell, this one too.
             if (col >= col_titles_.size()) AppendColumn("");
-            if (!reader.Read(item, reading.ValueScratch, value)) DataReadError(at, static_cast<int>(col), item);
-            grid_.AppendToLastLine(value);
+            if (!reader.Read(item, reading.ValueScratch, value)) {
+                grid_.AppendToLastLine(cells);
+                DataReadError(at, static_cast<int>(col), item);
+            }
+            cells.push_back(value);
         }
+        grid_.AppendToLastLine(cells);
         return;
     }
     // A line is an option: its title, then its cells appended down the
@@ -873,14 +995,20 @@ void TMivoOptData::ReadLine(int index, std::string_view line, int line_number, c
     AppendColumn("");
     if (!cutter.Next(item, reading.ItemScratch)) return;
     col_titles_.Set(col_titles_.size() - 1, item);
+    TValueStrings& cells = reading.LineCells;
+    cells.resize(0);
     for (std::size_t row = 0; cutter.Next(item, reading.ItemScratch); ++row) {
         // A further row comes with an empty cell in every column, this one
         // too.
         if (row >= row_titles_.size()) AppendRow("", nullptr);
         const TCellReader& reader = reading.ForRow(*this, static_cast<int>(row));
-        if (!reader.Read(item, reading.ValueScratch, value)) DataReadError(static_cast<int>(row), at, item);
-        grid_.AppendToLastLine(value);
+        if (!reader.Read(item, reading.ValueScratch, value)) {
+            grid_.AppendToLastLine(cells);
+            DataReadError(static_cast<int>(row), at, item);
+        }
+        cells.push_back(value);
     }
+    grid_.AppendToLastLine(cells);
 }
 
 void TMivoOptData::ReadText(std::string_view text, TMivoModel* model, bool csv, const std::string& file_name) {

@@ -17,6 +17,8 @@
 #include <random>
 #include <vector>
 
+#include "model/WideText.h"
+
 namespace mivo {
 
 namespace {
@@ -288,6 +290,7 @@ std::string ReadFile(const std::string& path) {
 
 std::string ReadTextFile(const std::string& path) {
     std::string text = ReadFile(path);
+    RefuseUtf32(path, text);
     RefuseUtf16(path, text);
     return text;
 }

@@ -98,7 +98,8 @@ private:
 std::string ReadFile(const std::string& path);
 
 // ReadFile for a file that must be text in UTF-8 or an 8-bit code: a file
-// in UTF-16 raises EFileError SFileUtf16 (see RefuseUtf16).
+// in UTF-32 or UTF-16 raises EFileError SFileUtf32 (model/WideText.h) or
+// SFileUtf16 (see RefuseUtf16).
 std::string ReadTextFile(const std::string& path);
 
 inline constexpr const char* SFileOutOfMemory = "Not enough memory to read file \"%s\".";

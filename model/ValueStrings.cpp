@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -96,6 +98,15 @@ TValueStrings::TValueStrings(const std::vector<std::string>& values) {
     for (const std::string& value : values) push_back(value);
 }
 
+TValueStrings TValueStrings::FromSingleBytes(TLargeVector<unsigned char>&& bytes) {
+    TValueStrings list;
+    if (bytes.empty()) return list;
+    if (std::memchr(bytes.data(), kAside, bytes.size())) throw ERangeError();
+    list.data_ = std::make_shared<Storage>();
+    list.data_->bytes = std::move(bytes);
+    return list;
+}
+
 std::vector<std::string> TValueStrings::ToVector() const {
     std::vector<std::string> out;
     out.reserve(size());
@@ -126,8 +137,13 @@ std::size_t TValueStrings::Storage::AppendLong(std::string_view value, TLargeVec
         length[count++] = static_cast<char>((n & 0x7F) | (n >= 0x80 ? 0x80 : 0));
         if (n < 0x80) break;
     }
-    to.insert(to.end(), length, length + count);
-    to.insert(to.end(), value.begin(), value.end());
+    // Grown by doubling, then filled by memcpy: the vector's own range
+    // insert copies byte by byte under a custom allocator.
+    const std::size_t need = static_cast<std::size_t>(count) + value.size();
+    if (to.capacity() - offset < need) to.reserve(std::max(to.capacity() * 2, offset + need));
+    to.resize(offset + need);
+    std::memcpy(to.data() + offset, length, static_cast<std::size_t>(count));
+    if (!value.empty()) std::memcpy(to.data() + offset + count, value.data(), value.size());
     return offset;
 }
 
@@ -142,10 +158,18 @@ void TValueStrings::Storage::PackPool() {
 }
 
 TValueStrings::Slot TValueStrings::Storage::MakeLongSlot(std::string_view value) {
-    // Copied first: the value may be a view into this very pool.
-    const std::string text(value);
+    // A view into this very pool is copied first: packing or growing the
+    // pool moves it.
+    const std::less<const char*> before;
+    const bool in_pool = !pool.empty() && !before(value.data(), pool.data()) &&
+                         before(value.data(), pool.data() + pool.size());
+    if (in_pool) {
+        const std::string text(value);
+        PackPool();
+        return LongSlot(AppendLong(text, pool));
+    }
     PackPool();
-    return LongSlot(AppendLong(text, pool));
+    return LongSlot(AppendLong(value, pool));
 }
 
 void TValueStrings::Storage::Release(const Slot& slot) noexcept {

@@ -28,6 +28,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -132,6 +133,24 @@ public:
         return {slot.data, Tag(slot)};
     }
     std::string_view operator[](std::size_t i) const { return Get(i); }
+    // The entries as single bytes, where the list holds nothing but empty
+    // strings and strings of one byte other than 0 and 1 (the common case,
+    // kept one byte an entry): `bytes` is set to one byte per entry, 0 for
+    // the empty string, valid until the list changes. False, and `bytes`
+    // left alone, for any other list: read that one entry by entry.
+    // The list SingleBytes would give these bytes for, taking them over
+    // without a copy; a byte 1 (no entry of such a list) raises
+    // ERangeError.
+    static TValueStrings FromSingleBytes(TLargeVector<unsigned char>&& bytes);
+    bool SingleBytes(std::span<const unsigned char>& bytes) const {
+        if (!data_) {
+            bytes = {};
+            return true;
+        }
+        if (data_->wide || !data_->aside.empty()) return false;
+        bytes = {data_->bytes.data(), data_->bytes.size()};
+        return true;
+    }
     // Replaces entry i (range error outside). Set and push_back are kept
     // inline in the loops that fill whole lists.
     [[gnu::always_inline]] void Set(std::size_t i, std::string_view value) {

@@ -6,9 +6,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
-
-#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +14,7 @@
 #include <string_view>
 
 #include "model/SafeFile.h"
+#include "platform/PrintSpool.h"
 #include "platform/QtApplication.h"
 
 namespace mivo {
@@ -53,10 +51,8 @@ bool WholePdf(std::string_view document) {
 
 // Why a spool was not written whole: the PDF writer does not report its
 // failed writes, but a full file system under the spool is the usual cause.
-std::string SpoolFailure(const std::string& spool) {
-    struct statvfs fs{};
-    const std::string folder = std::filesystem::path(spool).parent_path().string();
-    if (::statvfs(folder.c_str(), &fs) == 0 && fs.f_bavail == 0) return std::strerror(ENOSPC);
+std::string SpoolFailure(const TPrintSpool& spool) {
+    if (spool.DiskFull()) return std::strerror(ENOSPC);
     return "the printed document was not written whole";
 }
 QString ToQtFileName(const std::string& name) { return QFile::decodeName(QByteArray::fromStdString(name)); }
@@ -65,18 +61,18 @@ QString ToQtFileName(const std::string& name) { return QFile::decodeName(QByteAr
 
 void TQtPrinter::TPrinterCanvas::NoPainter() { throw EPrinterError(NotPrinting); }
 
-// While a document is open, Qt writes it into a temporary spool file; the
-// output file is opened for safe writing at once, so a folder that cannot
-// be written fails before the first page, and is replaced only by Commit.
-// Whatever ends the job puts the output file's name back on the printer.
+// While a document is open, Qt writes it into a spool in the temporary
+// folder (see TPrintSpool: a kill leaves none behind); the output file is
+// opened for safe writing at once, so a folder that cannot be written
+// fails before the first page, and is replaced only by Commit. Whatever
+// ends the job puts the output file's name back on the printer.
 class TQtPrinter::TFileJob {
 public:
     TFileJob(QPrinter& printer, std::string target)
-        : printer_(printer), target_(std::move(target)), writer_(target_),
-          spool_(QDir::temp().filePath(QStringLiteral("mivo-print-XXXXXX.pdf"))) {
-        if (!spool_.open()) throw EPrinterError(Format("Cannot create a spool file for \"%s\"", target_));
-        spool_.close();
-        printer_.setOutputFileName(spool_.fileName());
+        : printer_(printer), target_(std::move(target)), writer_(target_) {
+        if (!spool_.Open(FromQtFileName(QDir::tempPath())))
+            throw EPrinterError(Format("Cannot create a spool file for \"%s\"", target_));
+        printer_.setOutputFileName(ToQtFileName(spool_.Name()));
     }
     ~TFileJob() { printer_.setOutputFileName(ToQtFileName(target_)); }
     TFileJob(const TFileJob&) = delete;
@@ -88,7 +84,7 @@ public:
     // whole PDF document (the device failed to write it, the spool's disk
     // is full) leaves the file alone and says why.
     void Commit() {
-        const std::string document = ReadFile(FromQtFileName(spool_.fileName()));
+        const std::string document = spool_.Contents();
         if (!WholePdf(document)) throw Failure();
         writer_.Write(document);
         writer_.Commit();
@@ -97,14 +93,14 @@ public:
     // The error of a job whose spool could not be written.
     EPrinterError Failure() const {
         return EPrinterError(
-            Format("Cannot write file \"%s\": %s", target_, SpoolFailure(FromQtFileName(spool_.fileName()))));
+            Format("Cannot write file \"%s\": %s", target_, SpoolFailure(spool_)));
     }
 
 private:
     QPrinter& printer_;
     std::string target_;
     TSafeFileWriter writer_;
-    QTemporaryFile spool_;
+    TPrintSpool spool_;
 };
 
 TQtPrinter::TQtPrinter() {

@@ -91,6 +91,12 @@ TEST(CompressedText, DamagedStoredFormsRaiseAClearError) {
     flipped[stored.size() / 2] = static_cast<char>(flipped[stored.size() / 2] ^ 0x5A);
     std::string checksum = stored;
     checksum.back() = static_cast<char>(checksum.back() ^ 1);
+    // The frame's checksum flag cleared and its checksum cut: whole but
+    // unchecked, and with a byte changed, another text altogether.
+    std::string unchecked = stored.substr(0, stored.size() - 4);
+    unchecked[4] = static_cast<char>(unchecked[4] & ~0x04);
+    std::string unchecked_flipped = unchecked;
+    unchecked_flipped[unchecked.size() - 2] = static_cast<char>(unchecked_flipped[unchecked.size() - 2] ^ 0x01);
     const std::vector<TCase> cases = {
         {"cut to nothing", TCompressedText::FromStored("", size, true)},
         {"cut in the header", TCompressedText::FromStored(stored.substr(0, 3), size, true)},
@@ -98,6 +104,8 @@ TEST(CompressedText, DamagedStoredFormsRaiseAClearError) {
         {"last byte missing", TCompressedText::FromStored(stored.substr(0, stored.size() - 1), size, true)},
         {"a byte changed", TCompressedText::FromStored(flipped, size, true)},
         {"checksum changed", TCompressedText::FromStored(checksum, size, true)},
+        {"no checksum", TCompressedText::FromStored(unchecked, size, true)},
+        {"no checksum, a byte changed", TCompressedText::FromStored(unchecked_flipped, size, true)},
         {"more data after the end", TCompressedText::FromStored(stored + stored, size, true)},
         {"not compressed at all", TCompressedText::FromStored(ModelLikeText(10), size, true)},
         {"longer than stored", TCompressedText::FromStored(stored, size - 1, true)},

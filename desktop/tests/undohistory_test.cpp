@@ -384,6 +384,10 @@ TEST(UndoHistory, FailedRestoreKeepsModelAndIndex) {
     const std::string& stored = good.Stored();
     std::string flipped = stored;
     flipped[stored.size() / 2] = static_cast<char>(flipped[stored.size() / 2] ^ 0x33);
+    // The frame's checksum flag cleared and its checksum cut: a changed
+    // byte would decode into another model unnoticed.
+    std::string unchecked = stored.substr(0, stored.size() - 4);
+    unchecked[4] = static_cast<char>(unchecked[4] & ~0x04);
     struct TCase {
         const char* what;
         TCompressedText snapshot;
@@ -398,6 +402,7 @@ TEST(UndoHistory, FailedRestoreKeepsModelAndIndex) {
         {"a byte changed and cut", TCompressedText::FromStored(flipped.substr(0, flipped.size() - 3), good.TextSize(), true),
          true},
         {"garbage", TCompressedText::FromStored(std::string(200, '\x7F'), good.TextSize(), true), true},
+        {"no checksum", TCompressedText::FromStored(unchecked, good.TextSize(), true), true},
     };
     for (const auto& [what, snapshot, damaged] : snapshots) {
         SCOPED_TRACE(what);

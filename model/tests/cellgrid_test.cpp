@@ -21,6 +21,18 @@ void ExpectSame(const TCellGrid& grid, const TTable& table, std::size_t cols, in
         for (std::size_t c = 0; c < cols; ++c) ASSERT_EQ(grid.Get(r, c), table[r][c]) << r << "," << c << " step " << step;
         ASSERT_EQ(grid.Row(r), table[r]) << r << " step " << step;
     }
+    // Each line as a run of the one list of cells, the rest of it empty.
+    const std::size_t lines = grid.ByColumns() ? cols : table.size();
+    for (std::size_t line = 0; line < lines; ++line) {
+        const TCellGrid::TLineCells run = grid.LineCells(line);
+        const std::size_t items = grid.ByColumns() ? table.size() : cols;
+        for (std::size_t item = 0; item < items; ++item) {
+            const std::string& want = grid.ByColumns() ? table[item][line] : table[line][item];
+            const std::string_view got = item < run.count ? grid.Cells().Get(run.first + item) : std::string_view();
+            ASSERT_EQ(got, want) << "line " << line << ", item " << item << " step " << step;
+        }
+    }
+    EXPECT_THROW(grid.LineCells(lines), ERangeError);
     // All rows in one sweep, last first.
     std::vector<std::size_t> rows;
     for (std::size_t r = table.size(); r-- > 0;) rows.push_back(r);
@@ -32,8 +44,10 @@ void ExpectSame(const TCellGrid& grid, const TTable& table, std::size_t cols, in
 // directions: lines filled in order and left ragged, rows and columns
 // added, cells set anywhere (so that lines move to the end of the list and
 // the list is packed again once most of it is left behind).
-void BehaveLikeATable(bool by_columns, unsigned seed) {
-    const std::vector<std::string> texts = {"", "*", "0", "1", "2", "01", "0123", std::string(30, 'x')};
+void BehaveLikeATable(bool by_columns, unsigned seed, bool singles_only = false) {
+    std::vector<std::string> texts = {"", "*", "0", "1", "2", "01", "0123", std::string(30, 'x')};
+    // Single values only: the list of cells stays one byte a cell.
+    if (singles_only) texts.resize(5);
     std::mt19937 rng(seed);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
     TCellGrid grid(by_columns);
@@ -73,12 +87,24 @@ void BehaveLikeATable(bool by_columns, unsigned seed) {
                 }
                 break;
             case 5:
-            case 6:
                 if (lines() == 0 || filled >= items()) break;
                 grid.AppendToLastLine(text);
                 (by_columns ? table[filled][cols - 1] : table.back()[filled]) = text;
                 ++filled;
                 break;
+            case 6: {
+                // A few cells at once, as a reader hands over a line.
+                if (lines() == 0) break;
+                std::vector<std::string> values(pick(4));
+                for (auto& v : values) v = texts[pick(texts.size())];
+                if (values.size() > items() - filled) {
+                    EXPECT_THROW(grid.AppendToLastLine(TValueStrings(values)), ERangeError);
+                    break;
+                }
+                grid.AppendToLastLine(TValueStrings(values));
+                for (const std::string& v : values) (by_columns ? table[filled++][cols - 1] : table.back()[filled++]) = v;
+                break;
+            }
             case 7: {
                 if (table.size() > 60) break;
                 std::vector<std::string> values(pick(cols + 3));
@@ -105,6 +131,10 @@ void BehaveLikeATable(bool by_columns, unsigned seed) {
 
 TEST(CellGrid, BehavesLikeATableByRows) { BehaveLikeATable(false, 3); }
 TEST(CellGrid, BehavesLikeATableByColumns) { BehaveLikeATable(true, 5); }
+TEST(CellGrid, BehavesLikeATableOfSingleValues) {
+    BehaveLikeATable(false, 7, true);
+    BehaveLikeATable(true, 9, true);
+}
 
 TEST(CellGrid, RangeErrors) {
     for (const bool by_columns : {false, true}) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "model/MivoModel.h"
 #include "model/MivoOptData.h"
 #include "model/SafeFile.h"
+#include "model/Utils.h"
 
 using namespace mivo;
 
@@ -478,4 +480,113 @@ TEST(OptData, RaggedRowsAndRepeatedAttributes) {
     d.StoreToModel();
     ASSERT_EQ(m.model.OptionCount(), 3);
     EXPECT_EQ(d.RowAttribute(2)->Values(), (std::vector<std::string>{"2", "0", "1"}));
+}
+
+// Long lines of single values, broken by sets, any values and undefined
+// cells, come out cell for cell in every format; a value name holding a
+// tab stops the writing at its cell, however far along the line.
+TEST(OptData, LongLinesAreWrittenCellForCell) {
+    CarModel m;
+    m.model.Settings.OptLevels = false;
+    m.model.Settings.OptDataAll = false;
+    constexpr int kOptions = 10000;
+    for (int i = 2; i < kOptions; ++i) m.model.AddOption("o" + std::to_string(i));
+    bool sets = false;  // a set anywhere makes every line go cell by cell
+    const auto price_value = [&sets](int i) -> std::string {
+        if (sets && i % 997 == 5) return "02";
+        if (i % 501 == 7) return "*";
+        if (i % 333 == 1) return "";
+        return std::string(1, static_cast<char>('0' + i % 3));
+    };
+    const char* const names[] = {"high", "medium", "low"};
+    for (const bool with_sets : {false, true})
+    for (const bool csv : {false, true}) {
+        for (const int data_type : {0, 1, 2}) {
+            for (const bool transpose : {false, true}) {
+                SCOPED_TRACE(std::to_string(with_sets) + std::to_string(csv) + std::to_string(data_type) +
+                             std::to_string(transpose));
+                sets = with_sets;
+                for (int i = 0; i < kOptions; ++i) m.price->SetOptValue(i, price_value(i));
+                m.model.Settings.OptDataType = data_type;
+                m.model.Settings.OptTranspose = transpose;
+                TMivoOptData d;
+                d.LoadFromModel(&m.model);
+                const std::string path = TempPath(csv ? "long.csv" : "long.tab");
+                csv ? d.ExportCsv(path) : d.ExportTab(path);
+                const std::string text = ReadFile(path);
+                const char delimiter = csv ? ',' : '\t';
+                const auto cell = [&](int i) {
+                    const std::string value = price_value(i);
+                    std::string out;
+                    if (value.empty() || value == "*") out = "*";
+                    for (const char code : value == "*" ? std::string() : value) {
+                        if (!out.empty()) out += ';';
+                        const int index = code - '0';
+                        out += data_type == 2 ? names[index] : std::to_string(index + data_type);
+                    }
+                    return csv ? "\"" + out + "\"" : out;
+                };
+                // Read back, the table runs the way its lines do, and gives
+                // the same text.
+                TMivoOptData again;
+                csv ? again.ImportCsv(path, &m.model) : again.ImportTab(path, &m.model);
+                const std::string path_again = TempPath(csv ? "again.csv" : "again.tab");
+                csv ? again.ExportCsv(path_again) : again.ExportTab(path_again);
+                EXPECT_EQ(ReadFile(path_again), text);
+                std::string price = csv ? "\"Price\"" : "Price";
+                for (int i = 0; i < kOptions; ++i) price += delimiter + cell(i);
+                if (!transpose) {
+                    EXPECT_NE(text.find("\n" + price + "\n"), std::string::npos);
+                    continue;
+                }
+                for (const int i : {0, 5, 7, 1000, 9999}) {
+                    const std::string title = csv ? "\"" + m.model.OptionName(i) + "\"" : m.model.OptionName(i);
+                    EXPECT_NE(text.find("\n" + title + delimiter + cell(i) + delimiter), std::string::npos) << i;
+                }
+            }
+        }
+    }
+    // A name with a tab, used at one cell deep in the line.
+    m.model.Settings.OptDataType = 2;
+    m.model.Settings.OptTranspose = false;
+    static_cast<TMivoDiscreteScale*>(m.price->Scale())->SetValueName(1, "me\tdium");
+    for (int i = 0; i < kOptions; ++i) m.price->SetOptValue(i, i == 7777 ? "1" : "0");
+    TMivoOptData d;
+    d.LoadFromModel(&m.model);
+    EXPECT_EQ(DataReadError([&] { d.ExportTab(TempPath("tab.tab")); }),
+              "Option data cannot be written: the text \"me\tdium\" holds a tab or a line break");
+}
+
+// Lines of items of one character, read by table up to the first other
+// item, give what the same items give comma-separated (read item by item):
+// the same cells, the same errors.
+TEST(OptData, ShortItemsBetweenTabsReadAsAnyItems) {
+    const std::vector<std::string> rows = {
+        "Price\t1\t2",        "Price\t1\t",          "Price\t",        "Price",           "Price\t\t2",
+        "Price\t1\t\t",       "Price\t*\t3",         "Price\t12\t1",   "Price\t1\t2;3",   "Price\t1\t9",
+        "Price\t4\t1",        "Price\t0\t1",         "Price\tx\t1",    "Price\t1\t2\t3",  "Price\t1\t2\t3\t1",
+        "Price\t1;3\t2\t2",  std::string("Price\t1\t\0", 10),
+    };
+    for (const int data_type : {0, 1, 2}) {
+        for (std::string row : rows) {
+            SCOPED_TRACE(std::to_string(data_type) + ": " + row);
+            if (data_type == 2) row = ReplaceStr(ReplaceStr(ReplaceStr(row, "1", "high"), "2", "medium"), "3", "low");
+            std::string tab = "\tA\tB\n" + row + "\n", csv = tab;
+            std::replace(csv.begin(), csv.end(), '\t', ',');
+            CarModel m;
+            m.model.Settings.OptLevels = false;
+            m.model.Settings.OptDataType = data_type;
+            const std::string tab_path = TempPath("items.tab"), csv_path = TempPath("items.csv");
+            WriteText(tab_path, tab);
+            WriteText(csv_path, csv);
+            TMivoOptData by_tabs, by_commas;
+            const std::string tab_error = DataReadError([&] { by_tabs.ImportTab(tab_path, &m.model); });
+            const std::string csv_error = DataReadError([&] { by_commas.ImportCsv(csv_path, &m.model); });
+            EXPECT_EQ(tab_error, csv_error);
+            ASSERT_EQ(by_tabs.RowCount(), by_commas.RowCount());
+            ASSERT_EQ(by_tabs.ColCount(), by_commas.ColCount());
+            for (int r = 0; r < by_tabs.RowCount(); ++r)
+                for (int c = 0; c < by_tabs.ColCount(); ++c) EXPECT_EQ(by_tabs.Cell(r, c), by_commas.Cell(r, c)) << r << "," << c;
+        }
+    }
 }

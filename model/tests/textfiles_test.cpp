@@ -1,5 +1,6 @@
 // The readers of the system's text files on files they cannot take: UTF-16
-// text is named as such, and a value holding a NUL byte is shown with it.
+// and UTF-32 text are named as such, and a value holding a NUL byte is
+// shown with it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,14 +23,19 @@ namespace fs = std::filesystem;
 
 const std::string kCarModel = std::string(MIVO_TEST_DATA) + "/eval/car.mvo";
 
-// The text in UTF-16 of the given byte order, ASCII characters only.
-std::string Utf16(std::string_view text, bool little_endian, bool mark) {
-    std::string out;
-    if (mark) out += little_endian ? "\xFF\xFE" : "\xFE\xFF";
-    for (char c : text) {
-        if (little_endian) (out += c) += '\0';
-        else (out += '\0') += c;
-    }
+// The text in UTF-16 (`width` 2) or UTF-32 (`width` 4) of the given byte
+// order, ASCII characters only.
+std::string Wide(std::string_view text, int width, bool little_endian, bool mark) {
+    auto unit = [&](char32_t c) {
+        std::string bytes(static_cast<std::size_t>(width), '\0');
+        for (int i = 0; i < width; ++i) {
+            const char byte = static_cast<char>(c >> (8 * i) & 0xFF);
+            bytes[static_cast<std::size_t>(little_endian ? i : width - 1 - i)] = byte;
+        }
+        return bytes;
+    };
+    std::string out = mark ? unit(0xFEFF) : "";
+    for (char c : text) out += unit(static_cast<unsigned char>(c));
     return out;
 }
 
@@ -50,7 +56,7 @@ protected:
     std::string dir_;
 };
 
-TEST_F(TextFilesTest, Utf16FilesAreNamedAsSuch) {
+TEST_F(TextFilesTest, WideTextFilesAreNamedAsSuch) {
     const std::string model_text = ReadFile(kCarModel);
     const std::string tab_text = "\tOld\tNew\nPrice\t1\t2\nSafety\t1\t3\n";
     struct TReader {
@@ -71,16 +77,20 @@ TEST_F(TextFilesTest, Utf16FilesAreNamedAsSuch) {
          }},
     };
     for (const TReader& reader : readers) {
-        for (const bool little_endian : {true, false}) {
-            for (const bool mark : {true, false}) {
-                SCOPED_TRACE(std::string(reader.what) + (little_endian ? " LE" : " BE") + (mark ? " with mark" : ""));
-                const std::string path = Put("utf16.txt", Utf16(reader.text, little_endian, mark));
-                try {
-                    reader.read(path);
-                    ADD_FAILURE() << "no error";
-                } catch (const Exception& e) {
-                    EXPECT_EQ(e.Message(), "Cannot read file \"" + path +
-                                               "\": the file is UTF-16 text and must be saved as UTF-8.");
+        for (const int width : {2, 4}) {
+            const std::string encoding = width == 2 ? "UTF-16" : "UTF-32";
+            for (const bool little_endian : {true, false}) {
+                for (const bool mark : {true, false}) {
+                    SCOPED_TRACE(std::string(reader.what) + " " + encoding + (little_endian ? " LE" : " BE") +
+                                 (mark ? " with mark" : ""));
+                    const std::string path = Put("wide.txt", Wide(reader.text, width, little_endian, mark));
+                    try {
+                        reader.read(path);
+                        ADD_FAILURE() << "no error";
+                    } catch (const Exception& e) {
+                        EXPECT_EQ(e.Message(), "Cannot read file \"" + path + "\": the file is " + encoding +
+                                                   " text and must be saved as UTF-8.");
+                    }
                 }
             }
         }

@@ -214,4 +214,23 @@ TEST(ValueStrings, SwapOfListsAndRangeErrors) {
     EXPECT_EQ(b.Get(2), "9");
 }
 
+// Lists of single values as bytes, and back: only such lists give them.
+TEST(ValueStrings, SingleBytesOfListsOfSingleValues) {
+    std::span<const unsigned char> bytes;
+    EXPECT_TRUE(TValueStrings().SingleBytes(bytes));
+    EXPECT_TRUE(bytes.empty());
+    const TValueStrings singles{"0", "", "*", "4"};
+    ASSERT_TRUE(singles.SingleBytes(bytes));
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.end()), (std::vector<unsigned char>{'0', 0, '*', '4'}));
+    TLargeVector<unsigned char> copy(bytes.begin(), bytes.end());
+    EXPECT_EQ(TValueStrings::FromSingleBytes(std::move(copy)), singles);
+    for (const TValueStrings& other : {TValueStrings{"0", "01"}, TValueStrings{"0", std::string(1, '\1')},
+                                       TValueStrings{std::string(40, 'x')}}) {
+        std::span<const unsigned char> unchanged = bytes;
+        EXPECT_FALSE(other.SingleBytes(unchanged));
+        EXPECT_EQ(unchanged.data(), bytes.data());
+    }
+    EXPECT_THROW(TValueStrings::FromSingleBytes(TLargeVector<unsigned char>{'0', 1}), ERangeError);
+}
+
 }  // namespace

@@ -18,6 +18,8 @@ sizes=("$@")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# What the programs started here keep in the temporary folder goes too.
+export TMPDIR=$work
 prefix=$work/prefix
 failures=0
 

@@ -16,6 +16,8 @@ build=$(cd "$1" && pwd) source=$(cd "$2" && pwd)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# What the tools run here keep in the temporary folder goes too.
+export TMPDIR=$work
 failures=0
 
 fail() {

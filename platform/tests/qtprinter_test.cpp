@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "model/SafeFile.h"
@@ -213,6 +214,49 @@ TEST_F(QtPrinterFileTest, AFullSpoolDiskKeepsTheEarlierFileAndSaysWhy) {
         EXPECT_EQ(ReadFile(target.string()), "the earlier report");
         EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"report.pdf"});
     }
+}
+
+// A Mivo killed while it prints to a file leaves no spool in the temporary
+// folder, and the earlier file as it was. The printing child says when its
+// spool holds pages and prints on until it is killed.
+TEST_F(QtPrinterFileTest, AKillWhilePrintingLeavesNoSpool) {
+    const std::filesystem::path spool_dir = dir / "temporary";
+    const std::filesystem::path runtime_dir = dir / "runtime";  // Qt's own, kept apart
+    std::filesystem::create_directory(spool_dir);
+    std::filesystem::create_directory(runtime_dir);
+    std::filesystem::permissions(runtime_dir, std::filesystem::perms::owner_all);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        ::setenv("TMPDIR", spool_dir.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", runtime_dir.c_str(), 1);
+        try {
+            TQtPrinter printer(target.string());
+            PrintOnePage(printer);
+            for (int page = 1;; ++page) {
+                printer.NewPage();
+                printer.Canvas().TextOut(100, 100, "Page " + std::to_string(page));
+                if (page == 20) (void)!::write(report[1], "p", 1);
+            }
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    ::close(report[1]);
+    char printing = 0;
+    const ssize_t got = ::read(report[0], &printing, 1);
+    ::close(report[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(got, 1) << "the child stopped before it printed";
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(FolderEntries(spool_dir).empty());
+    EXPECT_EQ(ReadFile(target.string()), "the earlier report");
+    EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"report.pdf", "runtime", "temporary"}));
 }
 
 TEST_F(QtPrinterFileTest, AnAbortedOrUnfinishedDocumentLeavesTheFileAsItWas) {
