@@ -15,7 +15,7 @@ namespace mivo {
 namespace {
 
 void RecordChildPositions(const TBox& box, std::vector<TPoint>& positions) {
-    auto* group = dynamic_cast<const TBoxGroup*>(&box);
+    const TBoxGroup* group = box.AsGroup();
     if (!group) return;
     for (int i = 0; i < group->Count(); ++i) {
         if (const TBox* child = group->GetItem(i)) {
@@ -26,7 +26,7 @@ void RecordChildPositions(const TBox& box, std::vector<TPoint>& positions) {
 }
 
 void RestoreChildPositions(TBox& box, const std::vector<TPoint>& positions, std::size_t& next) {
-    auto* group = dynamic_cast<TBoxGroup*>(&box);
+    TBoxGroup* group = box.AsGroup();
     if (!group) return;
     for (int i = 0; i < group->Count(); ++i) {
         if (TBox* child = group->GetItem(i)) {
@@ -37,8 +37,8 @@ void RestoreChildPositions(TBox& box, const std::vector<TPoint>& positions, std:
 }
 
 void CollectUncutRows(const TBox& box, std::int32_t offset, std::vector<std::pair<std::int32_t, std::int32_t>>& rows) {
-    if (dynamic_cast<const TTreeBox*>(&box)) return;
-    if (auto* group = dynamic_cast<const TBoxGroup*>(&box)) {
+    if (box.AsTree()) return;
+    if (const TBoxGroup* group = box.AsGroup()) {
         for (int i = 0; i < group->Count(); ++i)
             if (const TBox* child = group->GetItem(i)) CollectUncutRows(*child, CheckedAdd(offset, child->Top()), rows);
         return;
@@ -50,13 +50,13 @@ void CollectUncutRows(const TBox& box, std::int32_t offset, std::vector<std::pai
 // Paints what of the box lies between the absolute rows top..bottom.
 void PaintRows(TBox& box, std::int32_t top, std::int32_t bottom) {
     TFormatter& formatter = box.Formatter();
-    if (auto* tree = dynamic_cast<TTreeBox*>(&box)) {
+    if (TTreeBox* tree = box.AsTree()) {
         formatter.PushReport(tree->Element());
         tree->DrawRows(top, bottom);
         formatter.PopReport();
         return;
     }
-    if (auto* group = dynamic_cast<TBoxGroup*>(&box)) {
+    if (TBoxGroup* group = box.AsGroup()) {
         formatter.PushReport(group->Element());
         for (int i = 0; i < group->Count(); ++i)
             if (TBox* child = group->GetItem(i)) PaintRows(*child, top, bottom);
@@ -76,7 +76,7 @@ std::vector<TPoint> RecordPositions(const TBox& box) {
 
 std::vector<std::pair<std::int32_t, std::int32_t>> UncutRows(const TBox& box) {
     std::vector<std::pair<std::int32_t, std::int32_t>> rows;
-    if (auto* group = dynamic_cast<const TBoxGroup*>(&box)) {
+    if (const TBoxGroup* group = box.AsGroup()) {
         for (int i = 0; i < group->Count(); ++i)
             if (const TBox* child = group->GetItem(i)) CollectUncutRows(*child, child->Top(), rows);
     }

@@ -1,8 +1,10 @@
 #include "reports/BoxPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 #include "model/Sanitizers.h"
@@ -14,16 +16,49 @@ namespace {
 thread_local TBoxPool* currentPool = nullptr;
 thread_local const char threadMark = 0;
 
+// The slabs of pools that died with blocks still in use: kept for the rest
+// of the process, so that the boxes in them stay valid memory, and a block
+// of theirs freed later is dropped instead of going to the heap, which
+// never gave it. Empty in a sound program; looked at only when a block is
+// given back outside its pool.
+class TRetiredSlabs {
+public:
+    void Keep(const std::vector<std::uintptr_t>& slabs) {
+        const std::lock_guard lock(mutex_);
+        slabs_.insert(slabs_.end(), slabs.begin(), slabs.end());
+        any_.store(true, std::memory_order_release);
+    }
+    bool Hold(const void* block, std::size_t slabBytes) {
+        if (!any_.load(std::memory_order_acquire)) return false;
+        const auto slab = reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t{slabBytes - 1};
+        const std::lock_guard lock(mutex_);
+        return std::find(slabs_.begin(), slabs_.end(), slab) != slabs_.end();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::uintptr_t> slabs_;
+    std::atomic<bool> any_{false};
+};
+
+// Never destroyed: it lasts as long as the slabs it keeps, to the end of
+// the process (past the destructors of statics, which may free boxes).
+TRetiredSlabs& RetiredSlabs() {
+    static auto* retired = new TRetiredSlabs;
+    return *retired;
+}
+
 }  // namespace
 
 TBoxPool::TBoxPool() : owner_(&threadMark) {}
 
 TBoxPool::~TBoxPool() {
     CheckOwnerThread();
-    // A box still alive here would be left pointing into freed memory.
+    // A box still alive here would be left pointing into freed memory: the
+    // slabs stay (the run reports the error, TFormatter::Run).
     if (inUse_ != 0) {
-        std::fprintf(stderr, "Box memory still in use at the end of its run: %zu blocks\n", inUse_);
-        std::abort();
+        RetiredSlabs().Keep(slabs_);
+        return;
     }
     for (std::uintptr_t slab : slabs_) {
         UnpoisonMemory(reinterpret_cast<void*>(slab), SlabBytes);
@@ -135,6 +170,8 @@ TBoxPool::TScope::~TScope() { currentPool = previous_; }
 
 TBoxPool* TBoxPool::Current() noexcept { return currentPool; }
 
+bool TBoxPool::IsRetiredBlock(const void* block) noexcept { return RetiredSlabs().Hold(block, SlabBytes); }
+
 namespace detail {
 
 void* TakeBoxMemory(std::size_t bytes) {
@@ -148,6 +185,7 @@ void GiveBoxMemory(void* pointer, std::size_t bytes) noexcept {
         pool->Give(pointer, bytes);
         return;
     }
+    if (bytes <= TBoxPool::Largest && TBoxPool::IsRetiredBlock(pointer)) return;
     ::operator delete(pointer, bytes);
 }
 

@@ -9,10 +9,13 @@
 //   current, every box and every list of children made on that thread takes
 //   its memory from it, and a block freed there goes back to it. Outside a
 //   run (boxes built directly, as tests do) the memory comes from the heap.
-// - A box lives only during its run: when the pool dies every block must be
-//   back (asserted), and every slab is freed. A box made in a run must
-//   therefore be freed in it, on the thread that made it (the pool records
-//   its owner thread and asserts it).
+// - A box lives only during its run: when the pool dies every block should
+//   be back, and every slab is freed. A box made in a run must therefore be
+//   freed in it, on the thread that made it (the pool records its owner
+//   thread and stops the program otherwise). A pool that dies with blocks
+//   still in use keeps its slabs for the rest of the process instead (its
+//   run reports the error, TFormatter::Run): those boxes stay valid
+//   memory, and freeing one later gives its block back to no one.
 // - Classes aligned beyond the block step are refused at compile time.
 // - Under AddressSanitizer the pool stays on: free blocks are poisoned, and
 //   a freed block is reused last, so that a read of a freed box is reported.
@@ -34,7 +37,7 @@ public:
     static constexpr std::size_t Largest = 256;
 
     TBoxPool();
-    // Asserts that every block is back, then frees the slabs.
+    // Frees the slabs, or keeps them for good while blocks are in use.
     ~TBoxPool();
     TBoxPool(const TBoxPool&) = delete;
     TBoxPool& operator=(const TBoxPool&) = delete;
@@ -64,6 +67,8 @@ public:
     };
     // The pool current on this thread; null outside a run.
     static TBoxPool* Current() noexcept;
+    // The block lies in a slab kept by a pool that died with blocks in use.
+    static bool IsRetiredBlock(const void* block) noexcept;
 
 private:
     struct TFree {

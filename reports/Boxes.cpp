@@ -12,7 +12,6 @@
 #include "reports/Elements.h"
 #include "reports/Formatter.h"
 #include "reports/Graphics.h"
-#include "reports/Groups.h"
 #include "reports/LayoutChecks.h"
 #include "reports/LineBreaks.h"
 #include "reports/Utf8Text.h"
@@ -132,7 +131,7 @@ std::unique_ptr<TBox> TFillBox::Clone() const {
 TLinerBox::TLinerBox(TRptLiner* liner) : TBox(liner) { liner->box_ = this; }
 
 TLinerBox::~TLinerBox() {
-    if (auto* liner = static_cast<TRptLiner*>(element_); liner && liner->box_ == this) liner->box_ = nullptr;
+    if (element_ && Liner().box_ == this) Liner().box_ = nullptr;
 }
 
 TRptLiner& TLinerBox::Liner() const { return *static_cast<TRptLiner*>(element_); }
@@ -144,7 +143,7 @@ void TLinerBox::Measure() {
 
 void TLinerBox::Draw() {
     TRptLiner& liner = Liner();
-    if (!dynamic_cast<TRptLinerBegin*>(&liner)) return;
+    if (!liner.IsBegin()) return;
     if (partnerBox_) {
         Formatter().DrawRules(ContentRect(), partnerBox_->ContentRect(), liner.RuleCount);
         return;
@@ -514,7 +513,7 @@ void TBoxGroup::DrawOutline() { Formatter().DrawFrame(ContentRect(), psDot, true
 TDeferredBox::TDeferredBox(TRpt* element, TBuilder build, const TBuilder& measure)
     : TBox(element), build_(std::move(build)) {
     const std::unique_ptr<TBox> built = measure ? measure() : build_();
-    static_cast<TAligned&>(*this) = static_cast<const TAligned&>(*built);
+    AssignAligned(*built);
     PageBreakMode = built->PageBreakMode;
     size_ = built->Size();
     natural_ = built->GetNaturalSize();

@@ -40,6 +40,8 @@ namespace mivo {
 
 class TBoxGroup;
 class TDeferredBox;
+class TLinerBox;
+class TTextBox;
 class TTreeBox;
 class TFormatter;
 class TRpt;
@@ -144,13 +146,19 @@ public:
     // section in chunks, TRptChunkedSection).
     virtual std::unique_ptr<TBox> Clone() const { return nullptr; }
 
-    // The box as a group or as a deferred box, or null: what the page flow
-    // asks of every box, without a cast.
+    // The box as a group, a liner, a text, a tree prefix or a deferred box,
+    // or null:
+    // what the engine asks of a box's class, without a cast.
     virtual const TBoxGroup* AsGroup() const { return nullptr; }
     TBoxGroup* AsGroup() { return const_cast<TBoxGroup*>(std::as_const(*this).AsGroup()); }
-    virtual TTreeBox* AsTree() { return nullptr; }
-    virtual TDeferredBox* AsDeferred() { return nullptr; }
+    virtual const TLinerBox* AsLiner() const { return nullptr; }
+    TLinerBox* AsLiner() { return const_cast<TLinerBox*>(std::as_const(*this).AsLiner()); }
+    virtual const TTextBox* AsText() const { return nullptr; }
+    TTextBox* AsText() { return const_cast<TTextBox*>(std::as_const(*this).AsText()); }
+    virtual const TTreeBox* AsTree() const { return nullptr; }
+    TTreeBox* AsTree() { return const_cast<TTreeBox*>(std::as_const(*this).AsTree()); }
     virtual const TDeferredBox* AsDeferred() const { return nullptr; }
+    TDeferredBox* AsDeferred() { return const_cast<TDeferredBox*>(std::as_const(*this).AsDeferred()); }
 
 protected:
     // For Clone: the fields of `other`.
@@ -189,6 +197,7 @@ public:
     void SetPartnerBox(TLinerBox* box) { partnerBox_ = box; }
     void Measure() override;
     void Draw() override;
+    const TLinerBox* AsLiner() const override { return this; }
 
 private:
     TLinerBox* partnerBox_ = nullptr;
@@ -224,6 +233,7 @@ public:
     void Measure() override;
     void Draw() override;
     std::unique_ptr<TBox> Clone() const override;
+    const TTextBox* AsText() const override { return this; }
 
 protected:
     TTextBox(const TTextBox& other, TCopy copy);
@@ -257,7 +267,7 @@ public:
     // row continued on another page).
     void DrawRows(std::int32_t top, std::int32_t bottom);
     std::unique_ptr<TBox> Clone() const override;
-    TTreeBox* AsTree() override { return this; }
+    const TTreeBox* AsTree() const override { return this; }
 
 private:
     TTreeBox(const TTreeBox& other, TCopy copy);
@@ -396,7 +406,6 @@ public:
     std::unique_ptr<TBox> Build() const;
     // A box inside the built box always starts a new page.
     bool HasForcedBreak() const { return forcedBreak_; }
-    TDeferredBox* AsDeferred() override { return this; }
     const TDeferredBox* AsDeferred() const override { return this; }
 
     int LineCount() const override { return lines_; }

@@ -428,8 +428,8 @@ std::unique_ptr<TBox> RowPartBox(const TRowPart& part) {
             continue;
         }
         auto childBox = child->CreateNaturalBox();
-        if (auto* liner = dynamic_cast<TLinerBox*>(childBox.get())) {
-            if (dynamic_cast<TRptLinerBegin*>(child)) begin = liner;
+        if (TLinerBox* liner = childBox->AsLiner()) {
+            if (liner->Liner().IsBegin()) begin = liner;
             else end = liner;
         }
         box->Add(std::move(childBox));

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <vector>
 
-#include "reports/Table.h"
+#include "reports/Elements.h"
 
 namespace mivo {
 
@@ -13,26 +13,6 @@ namespace mivo {
 
 std::int32_t TreeColumnCeiling(std::int32_t room) {
     return static_cast<std::int32_t>(std::int64_t{room} * TreeColumnSharePercent / 100);
-}
-
-TColumnLimits ColumnLimits(const TRptField& field, const std::vector<TRptCell*>& cells, std::int32_t width,
-                           std::int32_t room) {
-    if (!field.WidthIsProportional()) return {width, width, width, width, width};
-    return ColumnLimits(field, MeasureColumnNeeds(cells), width, room);
-}
-
-TColumnNeeds MeasureColumnNeeds(const std::vector<TRptCell*>& cells) {
-    TColumnNeeds needs;
-    for (TRptCell* cell : cells) {
-        const std::int32_t words = cell->MeasureWordWidth();
-        needs.words = std::max(needs.words, words);
-        if (!cell->InHeadingRow()) needs.bodyWords = std::max(needs.bodyWords, words);
-        const std::int32_t least = cell->MeasureLeastWidth();
-        needs.least = std::max(needs.least, least);
-        needs.tree = needs.tree || cell->HoldsTree();
-        if (!cell->WrapsAtAnyWidth()) needs.leastUnwrapped = std::max(needs.leastUnwrapped, least);
-    }
-    return needs;
 }
 
 TColumnLimits ColumnLimits(const TRptField& field, const TColumnNeeds& needs, std::int32_t width, std::int32_t room) {

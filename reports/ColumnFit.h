@@ -15,7 +15,6 @@
 
 namespace mivo {
 
-class TRptCell;
 class TRptField;
 
 // What the cells of a column need whatever its width, measured once: the
@@ -51,11 +50,7 @@ struct TColumnLimits {
     std::int32_t most;
     std::int32_t leastUnwrapped = 1;
 };
-TColumnLimits ColumnLimits(const TRptField& field, const std::vector<TRptCell*>& cells, std::int32_t width,
-                           std::int32_t room);
-
-// ColumnLimits from what the cells of a column need, measured once.
-TColumnNeeds MeasureColumnNeeds(const std::vector<TRptCell*>& cells);
+// From what the cells of a column need (MeasureColumnNeeds, Table.h).
 TColumnLimits ColumnLimits(const TRptField& field, const TColumnNeeds& needs, std::int32_t width, std::int32_t room);
 
 // Narrows the widths until they add up to at most `room`: first down to

@@ -8,7 +8,8 @@
 #include "reports/Boxes.h"
 #include "reports/Formatter.h"
 #include "reports/Graphics.h"
-#include "reports/Report.h"
+#include "reports/Groups.h"
+#include "reports/ReportRoot.h"
 #include "reports/Utf8Text.h"
 
 namespace mivo {
@@ -19,10 +20,10 @@ TRpt::TRpt(TRpt* owner) : owner_(owner) {}
 
 TRpt::~TRpt() = default;
 
-TReport* TRpt::GetReport() const {
-    const TRpt* root = this;
+TRptRoot* TRpt::GetReport() const {
+    TRpt* root = const_cast<TRpt*>(this);
     while (root->owner_) root = root->owner_;
-    return dynamic_cast<TReport*>(const_cast<TRpt*>(root));
+    return root->AsRoot();
 }
 
 TFormatter* TRpt::GetFormatter() const {
@@ -147,11 +148,11 @@ bool MatchKeyword(const std::string& text, std::string_view keyword, std::string
     return true;
 }
 
-std::string SectionMacro(const TRptSection* section, const std::string& argument) {
+std::string SectionMacro(const TRptGroup* section, const std::string& argument) {
     if (!section) return {};
     if (argument == "TITLE") return section->GetTitle();
     if (argument == "NUMBERS") return section->GetNumberPath();
-    return std::to_string(section->Number);
+    return std::to_string(section->GetNumber());
 }
 
 std::string DateTimeMacro(const TFormatter& formatter, const std::string& argument, const std::string& shortFormat,

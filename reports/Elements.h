@@ -23,8 +23,17 @@ namespace mivo {
 class TBox;
 class TFormatter;
 class TLinerBox;
-class TReport;
+class TRptField;
+class TRptGroup;
+class TRptRoot;
+class TRptText;
 class TTextBox;
+
+// What an element sets in the formatter's context while the page flow is
+// inside it (TFormatter::UpdateContext): a report root its page header and
+// footer, a section or a table the heading repeated on its pages and the
+// section or table that the macros name.
+enum class TPageContext : std::uint8_t { None, Report, Section, Table };
 
 // Modes of the font changes: add to / subtract from the size (include /
 // exclude styles), or set it.
@@ -50,16 +59,30 @@ public:
     void SetOwner(TRpt* owner) { owner_ = owner; }
 
     // The root of the owner chain when it is a report, else null.
-    TReport* GetReport() const;
+    TRptRoot* GetReport() const;
     // The formatter formatting the report this element belongs to; null
     // outside a formatting run.
     virtual TFormatter* GetFormatter() const;
+    // The element as a group, a text, a table column or a report root, or
+    // null: what the engine asks of an element's class, without a cast.
+    virtual TRptGroup* AsGroup() { return nullptr; }
+    const TRptGroup* AsGroup() const { return const_cast<TRpt*>(this)->AsGroup(); }
+    virtual TRptText* AsText() { return nullptr; }
+    const TRptText* AsText() const { return const_cast<TRpt*>(this)->AsText(); }
+    virtual TRptField* AsField() { return nullptr; }
+    virtual TRptRoot* AsRoot() { return nullptr; }
+
     // What the layout asks of every element it meets, answered without a
     // cast: the page-break mode the element's box takes (a group's own, 0
-    // for any other element), and whether the element sets the context of
-    // the formatter's report stack (a report, a section or a table).
+    // for any other element), and what the element sets in the context of
+    // the formatter's report stack (a report, a section or a table) with
+    // the groups it shows on every page: a report's header and footer, a
+    // section's or table's heading (null where it shows none).
     virtual std::int32_t BoxPageBreakMode() const { return 0; }
-    virtual bool SetsContext() const { return false; }
+    virtual TPageContext PageContext() const { return TPageContext::None; }
+    virtual TRptGroup* PageHeader() { return nullptr; }
+    virtual TRptGroup* PageFooter() { return nullptr; }
+    virtual TRptGroup* PageHeading() { return nullptr; }
     // Its text is known before formatting: it is the stored text, the same
     // whenever it is asked for (a plain text, a tree prefix, a column
     // heading), where a macro's changes from page to page. Elements
@@ -67,12 +90,31 @@ public:
     // (GetText) must answer false.
     virtual bool TextKnownBeforeFormatting() const { return false; }
     // The element shows blank space only (blanks, or groups of nothing
-    // else), which never starts a page (TFormatter::IsBlankSpace).
+    // else).
     virtual bool IsBlankSpace() const { return false; }
+    // A line of blank space only (a blank line, a vertical space, a row of
+    // them), which never starts a page (TFormatter::IsBlankSpace).
+    virtual bool IsBlankLine() const { return false; }
+
+    // The element can stand as the heading that opens a section: a line,
+    // or a paragraph of a heading that wraps.
+    virtual bool CanStandAsHeading() const { return false; }
+    // What the page flow asks of a group it splits across pages. How many
+    // leading children must stand on one page with the first line of what
+    // follows them (a section's heading); 0: none.
+    virtual int LeadingChildrenKeptWithNext() const { return 0; }
+    // How many leading children belong to the group's first line where
+    // what stands before the group keeps to that line (a table's heading
+    // row goes with the row below it); 0: none.
+    virtual int LeadingChildrenOfFirstLine() const { return 0; }
     // How many of the element's first children are a heading that its box
     // shows again at the top of every page it continues on (a table's
     // heading rows); 0 for none.
     virtual int RepeatedHeadingCount() const { return 0; }
+    // The width of one level of the tree prefixes of the element's children
+    // where the element narrows them (a table cell in a column whose
+    // prefixes are compressed); -1: the prefixes' own width.
+    virtual std::int32_t ChildTreeLevelWidth() const { return -1; }
 
     // Fonts and pens. Setting copies the given value (null: none of its
     // own); the effective one is the own one, else the owner's effective
@@ -156,6 +198,8 @@ public:
     void SetThickness(TMeasure thickness) { thickness_ = thickness; }
 
     std::int32_t RuleCount = 1;
+    // A begin marker, whose box draws the rules.
+    virtual bool IsBegin() const { return false; }
 
     // The box most recently made for this liner while it exists; null when
     // there is none.
@@ -174,6 +218,7 @@ class TRptLinerBegin : public TRptLiner {
 public:
     using TRptLiner::TRptLiner;
     const char* ClassName() const override { return "TRptLinerBegin"; }
+    bool IsBegin() const override { return true; }
 };
 
 class TRptLinerEnd : public TRptLiner {
@@ -202,6 +247,7 @@ public:
     // file's own name in a long path) stays in view.
     bool ShortenAtStart = false;
 
+    TRptText* AsText() override { return this; }
     std::unique_ptr<TBox> CreateBox() override;
     bool TextKnownBeforeFormatting() const override { return true; }
     // A text known before formatting of blanks only.
@@ -251,6 +297,7 @@ class TRptField : public TRptText {
 public:
     explicit TRptField(TRpt* owner);
     const char* ClassName() const override { return "TRptField"; }
+    TRptField* AsField() override { return this; }
 };
 
 // An owner-drawn graphic: the formatter calls the callback with its

@@ -5,8 +5,9 @@
 #include "model/RunTime.h"
 #include "reports/Bands.h"
 #include "reports/Elements.h"
+#include "reports/Groups.h"
 #include "reports/LayoutChecks.h"
-#include "reports/Report.h"
+#include "reports/ReportRoot.h"
 
 namespace mivo {
 
@@ -41,7 +42,7 @@ TFormatter& FormatterOf(const TRpt& element) {
     return *formatter;
 }
 
-TFormatter::TFormatter(TReport& report, TPoint origin, TPoint size)
+TFormatter::TFormatter(TRptRoot& report, TPoint origin, TPoint size)
     : report_(report),
       origin_(origin),
       size_(size),
@@ -140,7 +141,7 @@ void TFormatter::PopReport() {
 }
 
 bool TFormatter::AffectsContext(const TRpt* element) const {
-    return element->SetsContext() || IsPageFurniture(element);
+    return element->PageContext() != TPageContext::None || IsPageFurniture(element);
 }
 
 void TFormatter::UpdateContext() {
@@ -154,15 +155,22 @@ void TFormatter::UpdateContext() {
             // them too, wherever the flow is when the page ends.
             currentSection_ = pageSection_;
             currentTable_ = pageTable_;
-        } else if (auto* report = dynamic_cast<TReport*>(element)) {
-            headerGroup_ = &report->Header();
-            footerGroup_ = &report->Footer();
-        } else if (auto* table = dynamic_cast<TRptTable*>(element)) {
-            currentTable_ = table;
-            headingGroup_ = &table->HeadingGroup();
-        } else if (auto* section = dynamic_cast<TRptSection*>(element)) {
-            currentSection_ = section;
-            headingGroup_ = &section->HeadingGroup();
+        } else {
+            switch (element->PageContext()) {
+                case TPageContext::Report:
+                    headerGroup_ = element->PageHeader();
+                    footerGroup_ = element->PageFooter();
+                    break;
+                case TPageContext::Table:
+                    currentTable_ = element->AsGroup();
+                    headingGroup_ = element->PageHeading();
+                    break;
+                case TPageContext::Section:
+                    currentSection_ = element->AsGroup();
+                    headingGroup_ = element->PageHeading();
+                    break;
+                case TPageContext::None: break;
+            }
         }
     }
 }
@@ -203,8 +211,8 @@ void TFormatter::BuildProgress(int done, int total) {
 void TFormatter::BeginFormatting() {
     pageNumber_ = 0;
     startTime_ = clock_ ? clock_() : Now();
-    headerGroup_ = &report_.Header();
-    footerGroup_ = &report_.Footer();
+    headerGroup_ = report_.PageHeader();
+    footerGroup_ = report_.PageFooter();
     currentSection_ = nullptr;
     currentTable_ = nullptr;
     headingGroup_ = nullptr;
@@ -316,7 +324,7 @@ bool TFormatter::CheckPageBreak(TBox& box) {
         PageBreak();
     } else if (mode >= 0 && IsGroupBox(box)) {
         if (mode > 0) {
-            auto& group = static_cast<TBoxGroup&>(box);
+            const TBoxGroup& group = *box.AsGroup();
             std::int32_t first = 0;
             for (int i = 0; i < std::min(mode, group.Count()); ++i)
                 if (TBox* child = group.GetItem(i)) first = CheckedAdd(first, child->Height());
@@ -331,7 +339,7 @@ bool TFormatter::CheckPageBreak(TBox& box) {
 bool TFormatter::HasForcedBreakInside(const TBox& box) const {
     if (auto* deferred = box.AsDeferred()) return deferred->HasForcedBreak();
     if (!IsGroupBox(box)) return false;
-    const auto& group = static_cast<const TBoxGroup&>(box);
+    const TBoxGroup& group = *box.AsGroup();
     for (int i = 0; i < group.Count(); ++i) {
         const TBox* child = group.GetItem(i);
         if (child && (child->PageBreakMode == pbNewPage || HasForcedBreakInside(*child))) return true;
@@ -339,9 +347,7 @@ bool TFormatter::HasForcedBreakInside(const TBox& box) const {
     return false;
 }
 
-bool TFormatter::IsBlankSpace(const TBox& box) {
-    return dynamic_cast<const TRptHorizontalGroup*>(box.Element()) != nullptr && box.Element()->IsBlankSpace();
-}
+bool TFormatter::IsBlankSpace(const TBox& box) { return box.Element()->IsBlankLine(); }
 
 void TFormatter::FlowBox(TBox& box) {
     if (aborted_) return;
@@ -374,7 +380,7 @@ void TFormatter::FlowBox(TBox& box) {
         linesDone_ = CheckedAdd(linesDone_, lines);
         remainingHeight_ = CheckedSub(remainingHeight_, box.Height());
     } else {
-        auto& group = static_cast<TBoxGroup&>(box);
+        TBoxGroup& group = *box.AsGroup();
         // A section's heading does not stand alone at the foot of a page.
         if (size_.Y > 0 && linesOnPage_ > 0) {
             const std::int32_t lead = HeadingLead(group);
@@ -468,36 +474,41 @@ std::int32_t TFormatter::FirstLineHeight(const TBox& box) const {
     return box.Height();
 }
 
+namespace {
+
+// The child after `i` that is not blank space; -1 for none.
+int NextContent(const TBoxGroup& group, int i) {
+    for (++i; i < group.Count(); ++i)
+        if (const TBox* child = group.GetItem(i); child && !TFormatter::IsBlankSpace(*child)) return i;
+    return -1;
+}
+
+}  // namespace
+
 std::int32_t TFormatter::HeadingLead(const TBoxGroup& group) const {
-    auto* section = dynamic_cast<const TRptSection*>(group.Element());
-    if (!section || group.MainAxis() != VertAxis || group.Count() < 2) return 0;
-    // The child after `i` that is not blank space; -1 for none.
-    auto nextContent = [](const TBoxGroup& g, int i) {
-        for (++i; i < g.Count(); ++i)
-            if (const TBox* child = g.GetItem(i); child && !IsBlankSpace(*child)) return i;
-        return -1;
-    };
-    // The heading: a line, or a paragraph of a heading that wraps.
-    const TBox* heading = group.GetItem(0);
-    const bool headingLike = heading && heading->AsGroup() && !heading->AsDeferred() &&
-                             (heading->AsGroup()->MainAxis() == HorzAxis ||
-                              dynamic_cast<const TRptParagraph*>(heading->Element()));
-    if (!headingLike || IsBlankSpace(*heading) || dynamic_cast<const TRptTable*>(section)) return 0;
-    const int next = nextContent(group, 0);
+    const int kept = group.Element()->LeadingChildrenKeptWithNext();
+    if (kept <= 0 || group.MainAxis() != VertAxis || group.Count() <= kept) return 0;
+    // The kept children (a heading: a line, or a paragraph that wraps) are
+    // plain groups of content.
+    for (int i = 0; i < kept; ++i) {
+        const TBox* child = group.GetItem(i);
+        if (!child || !child->AsGroup() || child->AsDeferred() || IsBlankSpace(*child)) return 0;
+    }
+    const int next = NextContent(group, kept - 1);
     if (next < 0) return 0;
     const TBox& content = *group.GetItem(next);
     if (content.AsDeferred()) return 0;
     std::int32_t lead = CheckedAdd(content.Top(), FirstLineHeight(content));
-    if (dynamic_cast<const TRptTable*>(content.Element()) && content.AsGroup()) {
-        // A table: its heading rows (or the first row) and the first line
-        // of the row below them.
-        const TBoxGroup& table = *content.AsGroup();
-        const int heading = std::min(content.Element()->RepeatedHeadingCount(), table.Count());
-        const int first = heading > 0 ? heading - 1 : nextContent(table, -1);
-        const int second = first < 0 ? -1 : nextContent(table, first);
-        if (second >= 0) {
-            const TBox& row = *table.GetItem(second);
-            lead = CheckedAdd(content.Top(), CheckedAdd(row.Top(), FirstLineHeight(row)));
+    const int firstLine = content.Element()->LeadingChildrenOfFirstLine();
+    if (const TBoxGroup* inner = content.AsGroup(); inner && firstLine > 0) {
+        // Its leading children (a table's heading rows, where it has them,
+        // else its first row) and the first line of the child below them.
+        const int heading = std::min(content.Element()->RepeatedHeadingCount(), inner->Count());
+        int at = heading > 0 ? heading - 1 : NextContent(*inner, -1);
+        for (int i = 0; i < firstLine && at >= 0; ++i) at = NextContent(*inner, at);
+        if (at >= 0) {
+            const TBox& below = *inner->GetItem(at);
+            lead = CheckedAdd(content.Top(), CheckedAdd(below.Top(), FirstLineHeight(below)));
         }
     }
     return lead;
@@ -553,11 +564,21 @@ void TFormatter::ResetRunState() {
 }
 
 void TFormatter::Run() {
-    aborted_ = false;
     // The run's boxes take their memory from its pool, which goes with the
     // run (declared first, so that it outlives every box of the run).
     TBoxPool boxMemory;
-    const TBoxPool::TScope boxMemoryScope(boxMemory);
+    {
+        const TBoxPool::TScope boxMemoryScope(boxMemory);
+        RunInBoxMemory();
+    }
+    // A box still alive would point into the run's memory: the pool keeps
+    // it for good, and the report fails instead of the program.
+    MIVO_ASSERT(boxMemory.BlocksInUse() == 0,
+                "Layout boxes outlived the formatting of the report: " + std::to_string(boxMemory.BlocksInUse()));
+}
+
+void TFormatter::RunInBoxMemory() {
+    aborted_ = false;
     struct ResetOnExit {
         TFormatter& formatter;
         ~ResetOnExit() { formatter.ResetRunState(); }

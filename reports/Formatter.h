@@ -14,7 +14,24 @@
 //
 // It also keeps the report stack, the chain of elements being measured or
 // drawn, from which fonts, pens and the current section and table are
-// known.
+// known. It knows the report through the element interface alone
+// (Elements.h, Groups.h, ReportRoot.h): what a section, a table or a
+// heading means to the page flow it asks of the element (PageContext,
+// PageHeading, LeadingChildrenKeptWithNext, IsBlankLine, ...).
+//
+// The rules of a run (Run):
+// - A run owns the memory of its boxes (BoxPool.h): every box made during
+//   the run, by the formatter or by an element it asks, is freed before
+//   the run ends. A box that outlives its run is an error of that report:
+//   Run fails with an assertion error (the report is not shown) and the
+//   box's memory is kept for the rest of the process, so that freeing it
+//   later is harmless.
+// - During a run an element's formatter is the running one (FormatterOf),
+//   found without walking up to the report: every element laid out must
+//   belong to the run's report (checked in the layout-checking build).
+// - One run per thread: the run's box memory and its running formatter
+//   belong to the thread that started it, a box is made and freed on that
+//   thread only, and no other run starts on that thread until it ends.
 #pragma once
 
 #include <array>
@@ -34,11 +51,9 @@
 
 namespace mivo {
 
-class TReport;
 class TRpt;
 class TRptGroup;
-class TRptSection;
-class TRptTable;
+class TRptRoot;
 
 class TFormatter {
 public:
@@ -52,7 +67,7 @@ public:
     // Page origin and size in device units; with a width <= 0 the report is
     // laid out at its natural widths, with a height <= 0 it is one endless
     // page. The report is not owned and must outlive the formatter's runs.
-    TFormatter(TReport& report, TPoint origin, TPoint size);
+    TFormatter(TRptRoot& report, TPoint origin, TPoint size);
     virtual ~TFormatter();
     TFormatter(const TFormatter&) = delete;
     TFormatter& operator=(const TFormatter&) = delete;
@@ -82,7 +97,7 @@ public:
     void SetDateFormats(const TDateFormats& formats) { dateFormats_ = formats; }
 
     // --- state ---
-    TReport& Report() const { return report_; }
+    TRptRoot& Report() const { return report_; }
     TPoint PageOrigin() const { return origin_; }
     TPoint PageSize() const { return size_; }
     const TDateTime& StartTime() const { return startTime_; }
@@ -94,8 +109,9 @@ public:
     int LinesOnPage() const { return linesOnPage_; }
     bool Aborted() const { return aborted_; }
     bool Formatting() const { return formatting_; }
-    TRptSection* CurrentSection() const { return currentSection_; }
-    TRptTable* CurrentTable() const { return currentTable_; }
+    // The innermost section and table the flow is in (TPageContext).
+    TRptGroup* CurrentSection() const { return currentSection_; }
+    TRptGroup* CurrentTable() const { return currentTable_; }
     TRptGroup* HeaderGroup() const { return headerGroup_; }
     TRptGroup* FooterGroup() const { return footerGroup_; }
     TRptGroup* HeadingGroup() const { return headingGroup_; }
@@ -172,10 +188,13 @@ public:
     void DrawPage();
     // The height from the top of a box to the foot of its first line.
     std::int32_t FirstLineHeight(const TBox& box) const;
-    // What must stand on one page with a section's heading: the heading,
-    // the blank space after it and the first line of what follows (of a
-    // table, its first row and the first line of the next). 0 when the
-    // group is not a section opened by a heading line.
+    // What must stand on one page with the leading children that the
+    // group's element keeps with what follows (a section's heading,
+    // LeadingChildrenKeptWithNext): those children, the blank space after
+    // them and the first line of what follows (of an element whose first
+    // line takes leading children of its own, LeadingChildrenOfFirstLine,
+    // as a table's heading rows: those and the first line of the child
+    // below them). 0 when the element keeps none.
     std::int32_t HeadingLead(const TBoxGroup& group) const;
     // Whether a box below this vertical group (through vertical groups)
     // always starts a new page.
@@ -185,13 +204,15 @@ public:
     // line of the first child below it that is not blank space; 0 when no
     // such child follows.
     std::int32_t TableHeadingLead(const TBoxGroup& group, int count) const;
-    // A box of blank space only: a blank line, a vertical space, a row of
-    // them. Blank space never starts a page: where it does not fit at the
+    // A box of blank space only (TRpt::IsBlankLine): a blank line, a
+    // vertical space, a row of them. Blank space never starts a page: where it does not fit at the
     // bottom of a page, or would be the first thing on a later page, it is
     // dropped instead of carried over.
     static bool IsBlankSpace(const TBox& box);
     // Formats the whole report. Whatever happens, the box tree is freed, the
     // report is detached from the formatter and the page state is reset.
+    // A box still alive when the run ends fails with the assertion "Layout
+    // boxes outlived the formatting of the report: N".
     virtual void Run();
     virtual void Abort() { aborted_ = true; }
     // Boxes built during the flow (deferred boxes) are built as the report's
@@ -243,7 +264,9 @@ protected:
     void ResetRunState();
 
 private:
-    friend class TReport;
+    friend class TRptRoot;
+    // Run, with the run's box memory current.
+    void RunInBoxMemory();
     // The report is being freed while attached to this formatter.
     void ForgetReport() { reportGone_ = true; }
     // The header, heading or footer group of the current page.
@@ -272,7 +295,7 @@ private:
     // popping any other leaves it as it is.
     bool AffectsContext(const TRpt* element) const;
 
-    TReport& report_;
+    TRptRoot& report_;
     TPoint origin_;
     TPoint size_;
     TDateTime startTime_;
@@ -288,15 +311,15 @@ private:
     bool penApplied_ = false;
     std::unique_ptr<TPageBox> pageBox_;
     std::int32_t pageNumber_ = 0;
-    TRptSection* currentSection_ = nullptr;
-    TRptTable* currentTable_ = nullptr;
+    TRptGroup* currentSection_ = nullptr;
+    TRptGroup* currentTable_ = nullptr;
     TRptGroup* headerGroup_ = nullptr;
     TRptGroup* footerGroup_ = nullptr;
     TRptGroup* headingGroup_ = nullptr;
     // The section and table current when the page began, and its header,
     // heading and footer groups.
-    TRptSection* pageSection_ = nullptr;
-    TRptTable* pageTable_ = nullptr;
+    TRptGroup* pageSection_ = nullptr;
+    TRptGroup* pageTable_ = nullptr;
     std::array<const TRpt*, 3> pageFurniture_{};
     std::unique_ptr<TBox> headerBox_;
     std::unique_ptr<TBox> footerBox_;

@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "model/RunTime.h"
-#include "reports/Utf8Text.h"
 #include "reports/Boxes.h"
 #include "reports/Formatter.h"
-#include "reports/Report.h"
+#include "reports/Utf8Text.h"
 
 namespace mivo {
 
@@ -92,8 +91,8 @@ void ShortenToFit(TRptGroup& line, TBoxGroup& box, std::int32_t width) {
         if (!child) continue;
         if (child->HorzPlacement == plStretch) ++fills;
         else needed += child->Width();
-        auto* text = dynamic_cast<TTextBox*>(child);
-        if (text && text->Text().ShortenAtStart && !dynamic_cast<TTreeBox*>(child)) shortenable.push_back(text);
+        TTextBox* text = child->AsText();
+        if (text && text->Text().ShortenAtStart && !child->AsTree()) shortenable.push_back(text);
     }
     if (shortenable.empty()) return;
     TFormatter& formatter = FormatterOf(line);
@@ -201,32 +200,6 @@ TRptLine* TRptGroup::VerticalSpace(float f) {
     TRptLine* line = NewBlankLine();
     line->SetHeightMeasure(MakeMeasure(mkNatural, f));
     return line;
-}
-
-TRptParagraph* TRptGroup::NewParagraph() { return AddNew<TRptParagraph>(); }
-
-TRptSection* TRptGroup::NewSection(std::string title) {
-    sectionCounter_ = CheckedAdd(sectionCounter_, std::int32_t{1});
-    auto* section = AddNew<TRptSection>();
-    section->SetTitle(std::move(title));
-    section->Number = sectionCounter_;
-    return section;
-}
-
-TRptChunkedSection* TRptGroup::NewChunkedSection(std::string title) {
-    sectionCounter_ = CheckedAdd(sectionCounter_, std::int32_t{1});
-    auto* section = AddNew<TRptChunkedSection>();
-    section->SetTitle(std::move(title));
-    section->Number = sectionCounter_;
-    return section;
-}
-
-TRptTable* TRptGroup::NewTable(std::string title) {
-    auto* table = AddNew<TRptTable>();
-    table->SetTitle(std::move(title));
-    TReport* report = GetReport();
-    table->Number = report ? report->NextTableNumber() : 0;
-    return table;
 }
 
 // --- horizontal groups --------------------------------------------------------

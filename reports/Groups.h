@@ -38,9 +38,16 @@ public:
     ~TRptGroup() override;
     const char* ClassName() const override { return "TRptGroup"; }
 
+    TRptGroup* AsGroup() override { return this; }
+
     // Title of a section, table or report; empty for plain groups.
     const std::string& GetTitle() const { return title_; }
     void SetTitle(std::string title) { title_ = std::move(title); }
+    // The number of a section or table, and the same preceded by those of
+    // the enclosing sections and tables ("2.3"): what the macros show of
+    // the section or table current on a page. 0 and empty for plain groups.
+    virtual std::int32_t GetNumber() const { return 0; }
+    virtual std::string GetNumberPath() const { return {}; }
 
     std::int32_t PageBreakMode = pbKeepTogether;
     std::int32_t BoxPageBreakMode() const override { return PageBreakMode; }
@@ -48,6 +55,8 @@ public:
     bool IsBlankSpace() const override;
 
     virtual std::uint8_t Orientation() const = 0;
+    // A group of children side by side: a line.
+    bool CanStandAsHeading() const override { return Orientation() == orHorizontal; }
     int Count() const { return static_cast<int>(children_.size()); }
     // Child `index`; "Range check error" outside 0..Count-1.
     TRpt* GetItem(int index) const;
@@ -75,6 +84,9 @@ public:
     std::unique_ptr<TBox> CreateBoxForWidth(std::int32_t width) override;
 
     // --- builder operations ---
+    // (Those that make the document's structured groups, a paragraph, a
+    // section or a table, belong to the document above the layout, which
+    // defines them.)
     TRptText* AddText(std::string text);
     TRptMacro* AddMacro(std::string text);
     // An empty element of width 0 with stretch placement: it takes the free
@@ -135,6 +147,8 @@ public:
     using TRptGroup::TRptGroup;
     const char* ClassName() const override { return "TRptHorizontalGroup"; }
     std::uint8_t Orientation() const override { return orHorizontal; }
+    // A line of blank space only.
+    bool IsBlankLine() const override { return IsBlankSpace(); }
     // While the boxes of the line are built, one line is the height of "Wg"
     // in the group's font, whatever the children's own fonts.
     void BeginBoxes() override;

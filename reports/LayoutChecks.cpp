@@ -32,8 +32,8 @@ std::string LayoutDifference(const TBox& a, const TBox& b, bool deep) {
     if (typeid(a) != typeid(b)) return Differs("class", typeid(a).name(), typeid(b).name());
     if (a.Element() != b.Element()) return "element";
     if (a.Position() != b.Position()) return Differs("position", PointText(a.Position()), PointText(b.Position()));
-    auto* textA = dynamic_cast<const TTextBox*>(&a);
-    auto* textB = dynamic_cast<const TTextBox*>(&b);
+    const TTextBox* textA = a.AsText();
+    const TTextBox* textB = b.AsText();
     if (textA && textB && (textA->Start() != textB->Start() || textA->Length() != textB->Length()))
         return "part of the text";
     const TBoxGroup* groupA = a.AsGroup();

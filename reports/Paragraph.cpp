@@ -8,7 +8,6 @@
 #include "reports/Boxes.h"
 #include "reports/Formatter.h"
 #include "reports/LineBreaks.h"
-#include "reports/Table.h"
 #include "reports/TextSegments.h"
 #include "reports/Utf8Text.h"
 
@@ -39,7 +38,7 @@ constexpr const char* FewCharacters = "0000";
 
 // A text box showing blanks only (the blanks between words).
 bool IsSpaceBox(TBox& box) {
-    auto* text = dynamic_cast<TTextBox*>(&box);
+    TTextBox* text = box.AsText();
     if (!text) return false;
     const std::string shown = text->GetDisplayText();
     return !shown.empty() && shown.find_first_not_of(' ') == std::string::npos;
@@ -62,7 +61,7 @@ public:
         TRptText& prefix = paragraph_.AffixOrEmpty(box_.Count() == 0 ? paragraph_.FirstPrefixIfAny()
                                                                      : paragraph_.NextPrefixIfAny());
         std::unique_ptr<TBox> prefixBox = prefix.CreateNaturalBox();
-        if (auto* tree = dynamic_cast<TTreeBox*>(prefixBox.get()); tree && treeLevel_ >= 0) CompressTree(*tree);
+        if (TTreeBox* tree = prefixBox->AsTree(); tree && treeLevel_ >= 0) CompressTree(*tree);
         Append(std::move(prefixBox));
         Append(paragraph_.AffixOrEmpty(paragraph_.LineSuffixIfAny()).CreateNaturalBox());
         frameWidth_ = lineWidth_;
@@ -157,7 +156,7 @@ private:
 // A box over characters [start, start + length) (0-based) of the text.
 std::unique_ptr<TBox> MakePartBox(TRptText& text, std::size_t start, std::size_t length, bool stretch) {
     auto box = text.CreateBox();
-    auto* textBox = dynamic_cast<TTextBox*>(box.get());
+    TTextBox* textBox = box->AsText();
     MIVO_ASSERT(textBox, "Text element without text box");
     textBox->SetRange(CheckedCast<std::int32_t>(start + 1), CheckedCast<std::int32_t>(length));
     textBox->SizeToNatural();
@@ -216,7 +215,7 @@ void AddWord(TLineFiller& filler, TFormatter& formatter, TRptText& text, const s
 // text, or the blank between two lines joined into one.
 std::unique_ptr<TBox> MakeBlankBox(TRptText& text) {
     auto box = text.CreateBox();
-    auto* textBox = dynamic_cast<TTextBox*>(box.get());
+    TTextBox* textBox = box->AsText();
     MIVO_ASSERT(textBox, "Text element without text box");
     textBox->SetRange(1, 0);
     textBox->SetLead(" ");
@@ -295,15 +294,14 @@ void WrapText(TLineFiller& filler, TRptText& text, bool justify) {
 // compresses the prefixes of its column (TRptTable::TreeLevelWidth); -1
 // for the prefix's own width.
 std::int32_t CompressedTreeLevel(const TRptParagraph& paragraph) {
-    auto* cell = dynamic_cast<const TRptCell*>(paragraph.Owner());
-    const TRptTable* table = cell ? cell->GetTable() : nullptr;
-    return table ? table->TreeLevelWidth(cell->FirstColumn) : -1;
+    const TRpt* owner = paragraph.Owner();
+    return owner ? owner->ChildTreeLevelWidth() : -1;
 }
 
 // A text among the children holds a line break that the formatter shows.
 bool BreaksLines(const std::vector<std::unique_ptr<TRpt>>& children) {
     for (const auto& child : children) {
-        auto* text = dynamic_cast<TRptText*>(child.get());
+        TRptText* text = child->AsText();
         if (text && HasLineBreak(text->GetText())) return FormatterOf(*text).KeepsLineBreaks();
     }
     return false;
@@ -323,7 +321,7 @@ std::unique_ptr<TBox> TRptParagraph::CreateBoxForWidth(std::int32_t width) {
     std::int64_t wholeWidth = 0;
     for (const auto& child : Children()) {
         // An empty text shows nothing and, wrapped, adds no box.
-        if (auto* text = dynamic_cast<TRptText*>(child.get()); text && width > 0 && text->GetText().empty()) continue;
+        if (TRptText* text = child->AsText(); text && width > 0 && text->GetText().empty()) continue;
         whole.push_back(child->CreateNaturalBox());
         wholeWidth += whole.back()->Width();
     }
@@ -334,7 +332,7 @@ std::unique_ptr<TBox> TRptParagraph::CreateBoxForWidth(std::int32_t width) {
     } else {
         whole.clear();
         for (const auto& child : Children()) {
-            auto* text = dynamic_cast<TRptText*>(child.get());
+            TRptText* text = child->AsText();
             if (text) WrapText(filler, *text, Justify);
             else filler.AddBox(child->CreateNaturalBox());
         }
@@ -376,7 +374,7 @@ TRptParagraph::TPieceWidths TRptParagraph::MeasurePieces() {
         ownChars = 0;
     };
     for (const auto& child : Children()) {
-        auto* text = dynamic_cast<TRptText*>(child.get());
+        TRptText* text = child->AsText();
         if (!text) {
             endPiece();
             const std::int32_t w = child->CreateNaturalBox()->Width();

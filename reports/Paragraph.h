@@ -34,6 +34,8 @@ public:
     explicit TRptParagraph(TRpt* owner);
     ~TRptParagraph() override;
     const char* ClassName() const override { return "TRptParagraph"; }
+    // A heading that wraps.
+    bool CanStandAsHeading() const override { return true; }
 
     TRptText& NextPrefix() { return Affix(nextPrefix_); }
     TRptText& LineSuffix() { return Affix(lineSuffix_); }

@@ -167,15 +167,16 @@ std::int32_t TPrintDevice::DevicePageHeight(const TReport& report) {
 TPrintFormatter::TPrintFormatter(TReport& report, TPrinter* printer, TMeasure left, TMeasure right, TMeasure top,
                                  TMeasure bottom, TFontSource* fonts)
     : TPrintDevice(report, printer, fonts, left, right, top, bottom),
-      TFormatter(report, areaOrigin_, areaSize_) {
+      TFormatter(report, areaOrigin_, areaSize_),
+      document_(report) {
     SetCanvas(*baseCanvas_);
 }
 
 TPrintFormatter::~TPrintFormatter() = default;
 
-std::int32_t TPrintFormatter::PageWidth() { return DevicePageWidth(Report()); }
+std::int32_t TPrintFormatter::PageWidth() { return DevicePageWidth(document_); }
 
-std::int32_t TPrintFormatter::PageHeight() { return DevicePageHeight(Report()); }
+std::int32_t TPrintFormatter::PageHeight() { return DevicePageHeight(document_); }
 
 TPageMetafile& TPrintFormatter::GetPageMetafile(int index) const {
     CheckIndex(index - 1, pageList_.size());

@@ -30,6 +30,8 @@
 
 namespace mivo {
 
+class TReport;
+
 // The engine's drawing surface over a platform canvas, as owner-drawn
 // elements receive it; Canvas() gives them the whole canvas.
 class TCanvasDrawSurface : public TDrawSurface {
@@ -131,6 +133,8 @@ public:
     virtual void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 
 private:
+    // The report with its paper (TFormatter::Report is its root).
+    TReport& document_;
     std::vector<std::unique_ptr<TPageMetafile>> pageList_;
     TCanvas* canvas_ = nullptr;
     std::unique_ptr<TPageMetafile> pageMetafile_;

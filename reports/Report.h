@@ -4,46 +4,29 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "reports/ChunkedSection.h"
 #include "reports/ColumnFit.h"
 #include "reports/Groups.h"
 #include "reports/Paragraph.h"
+#include "reports/ReportRoot.h"
 #include "reports/Table.h"
 
 namespace mivo {
 
-// The report document: the root of a report tree, with its page header and
-// footer (owned, not among its children).
-class TReport : public TRptVerticalGroup {
+// The report document: the root of a report tree (its page header and
+// footer, its formatter and table counter, TRptRoot), with the paper it
+// is printed on and its pages in the print preview.
+class TReport : public TRptRoot {
 public:
-    TReport();
-    ~TReport() override;
+    TReport() = default;
     const char* ClassName() const override { return "TReport"; }
-
-    // The formatter formatting the report now; null between runs.
-    TFormatter* GetFormatter() const override { return formatter_; }
-    void SetFormatter(TFormatter* formatter) { formatter_ = formatter; }
-    bool SetsContext() const override { return true; }
-
-    TRptHVGroup& Header() { return *header_; }
-    TRptHVGroup& Footer() { return *footer_; }
-
-    // The table counter, then incremented (the first table is number 1).
-    std::int32_t NextTableNumber();
 
     // Paper orientation: 0 portrait, 1 landscape.
     std::uint8_t PageOrientation = 0;
     // The report's page range in the print preview.
     std::int32_t FirstPage = 0;
     std::int32_t LastPage = 0;
-
-private:
-    TFormatter* formatter_ = nullptr;
-    std::unique_ptr<TRptHVGroup> header_;
-    std::unique_ptr<TRptHVGroup> footer_;
-    std::int32_t tableCounter_ = 1;
 };
 
 }  // namespace mivo

@@ -21,8 +21,14 @@ TRptSection::~TRptSection() = default;
 std::string TRptSection::GetNumberPath() const {
     std::string path = std::to_string(Number);
     for (const TRpt* e = Owner(); e; e = e->Owner())
-        if (auto* section = dynamic_cast<const TRptSection*>(e)) path = std::to_string(section->Number) + "." + path;
+        if (const TPageContext context = e->PageContext();
+            context == TPageContext::Section || context == TPageContext::Table)
+            path = std::to_string(e->AsGroup()->GetNumber()) + "." + path;
     return path;
+}
+
+int TRptSection::LeadingChildrenKeptWithNext() const {
+    return Count() >= 2 && GetItem(0)->CanStandAsHeading() ? 1 : 0;
 }
 
 // --- TRptTable --------------------------------------------------------------------
@@ -37,7 +43,7 @@ const std::vector<TRptField*>& TRptTable::Fields() const {
     if (indexedItems_ != headingLine_->Count()) {
         fields_.clear();
         for (int i = 0; i < headingLine_->Count(); ++i)
-            if (auto* field = dynamic_cast<TRptField*>(headingLine_->GetItem(i))) fields_.push_back(field);
+            if (TRptField* field = headingLine_->GetItem(i)->AsField()) fields_.push_back(field);
         indexedItems_ = headingLine_->Count();
     }
     return fields_;
@@ -125,7 +131,7 @@ std::vector<std::vector<TRptCell*>> TRptTable::OneColumnCells() const {
 
 void TRptTable::ComputeColumns(std::int32_t width) {
     auto lineBox = width < 1 ? headingLine_->CreateNaturalBox() : headingLine_->CreateBoxForWidth(width);
-    auto& line = dynamic_cast<TBoxGroup&>(*lineBox);
+    TBoxGroup& line = *lineBox->AsGroup();
 
     // The fields with the index of their box in the line box.
     struct Column {
@@ -134,7 +140,7 @@ void TRptTable::ComputeColumns(std::int32_t width) {
     };
     std::vector<Column> columns;
     for (int i = 0; i < headingLine_->Count(); ++i)
-        if (auto* field = dynamic_cast<TRptField*>(headingLine_->GetItem(i))) columns.push_back({field, i});
+        if (TRptField* field = headingLine_->GetItem(i)->AsField()) columns.push_back({field, i});
 
     bool anyProportional = false;
     for (const Column& c : columns) anyProportional = anyProportional || c.field->WidthIsProportional();
@@ -268,6 +274,28 @@ void ExtendTreeLines(TBoxGroup& row, const std::vector<bool>& tree) {
 }
 
 
+// --- column needs ------------------------------------------------------------------
+
+TColumnLimits ColumnLimits(const TRptField& field, const std::vector<TRptCell*>& cells, std::int32_t width,
+                           std::int32_t room) {
+    if (!field.WidthIsProportional()) return {width, width, width, width, width};
+    return ColumnLimits(field, MeasureColumnNeeds(cells), width, room);
+}
+
+TColumnNeeds MeasureColumnNeeds(const std::vector<TRptCell*>& cells) {
+    TColumnNeeds needs;
+    for (TRptCell* cell : cells) {
+        const std::int32_t words = cell->MeasureWordWidth();
+        needs.words = std::max(needs.words, words);
+        if (!cell->InHeadingRow()) needs.bodyWords = std::max(needs.bodyWords, words);
+        const std::int32_t least = cell->MeasureLeastWidth();
+        needs.least = std::max(needs.least, least);
+        needs.tree = needs.tree || cell->HoldsTree();
+        if (!cell->WrapsAtAnyWidth()) needs.leastUnwrapped = std::max(needs.leastUnwrapped, least);
+    }
+    return needs;
+}
+
 // --- TRptRow ----------------------------------------------------------------------
 
 TRptRow::TRptRow(TRpt* owner) : TRptLine(owner) {
@@ -300,7 +328,7 @@ TRptCell* TRptRow::NewCell() {
 
 std::unique_ptr<TBox> TRptRow::CreateNaturalBox() {
     auto box = TRptLine::CreateNaturalBox();
-    auto& row = dynamic_cast<TBoxGroup&>(*box);
+    TBoxGroup& row = *box->AsGroup();
     const TRptTable* table = GetTable();
     std::int32_t x = 0;
     for (int i = 0; i < row.Count(); ++i) {
@@ -332,6 +360,11 @@ TRptCell::TRptCell(TRpt* owner) : TRptHVGroup(owner) {
 TRptTable* TRptCell::GetTable() const {
     auto* row = dynamic_cast<TRptRow*>(Owner());
     return row ? row->GetTable() : nullptr;
+}
+
+std::int32_t TRptCell::ChildTreeLevelWidth() const {
+    const TRptTable* table = GetTable();
+    return table ? table->TreeLevelWidth(FirstColumn) : -1;
 }
 
 std::int32_t TRptCell::SpanWidth() const {

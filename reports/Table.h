@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "reports/ColumnFit.h"
 #include "reports/Groups.h"
 #include "reports/Paragraph.h"
 #include "reports/WidthCache.h"
@@ -33,11 +34,16 @@ public:
 
     TRptHVGroup& HeadingGroup() { return *heading_; }
     std::int32_t Number = 0;
-    bool SetsContext() const override { return true; }
+    TPageContext PageContext() const override { return TPageContext::Section; }
+    TRptGroup* PageHeading() override { return heading_.get(); }
+    // A heading line (or paragraph) that opens the section stands on one
+    // page with the first line of what follows it.
+    int LeadingChildrenKeptWithNext() const override;
 
+    std::int32_t GetNumber() const override { return Number; }
     // The number preceded by those of all enclosing sections and tables,
     // outermost first, joined by "." ("2.3").
-    std::string GetNumberPath() const;
+    std::string GetNumberPath() const override;
     // A section starts where it is placed, blank or not.
     bool IsBlankSpace() const override { return false; }
 
@@ -56,6 +62,12 @@ public:
     explicit TRptTable(TRpt* owner);
     ~TRptTable() override;
     const char* ClassName() const override { return "TRptTable"; }
+    TPageContext PageContext() const override { return TPageContext::Table; }
+    // A table opens with no heading of a section; its heading rows
+    // (RepeatedHeadingCount), or else its first row, go with the first line
+    // of the row below them.
+    int LeadingChildrenKeptWithNext() const override { return 0; }
+    int LeadingChildrenOfFirstLine() const override { return 1; }
 
     TRptLine& HeadingLine() { return *headingLine_; }
     std::string Separator = "  ";
@@ -179,6 +191,8 @@ public:
     bool HoldsTree() const { return TreeItem() != nullptr; }
     // A cell holds its column's place, blank or not.
     bool IsBlankSpace() const override { return false; }
+    // The tree level width of its column (TRptTable::TreeLevelWidth).
+    std::int32_t ChildTreeLevelWidth() const override;
 
     // While measuring, the natural box; otherwise the box for the span.
     std::unique_ptr<TBox> CreateNaturalBox() override;
@@ -193,6 +207,12 @@ private:
     // The three measures while the formatter remembers them.
     TWidthSlot widths_;
 };
+
+// What the cells of a column need (TColumnNeeds), measured once, and the
+// limits of the column (ColumnLimits) measured from its cells.
+TColumnNeeds MeasureColumnNeeds(const std::vector<TRptCell*>& cells);
+TColumnLimits ColumnLimits(const TRptField& field, const std::vector<TRptCell*>& cells, std::int32_t width,
+                           std::int32_t room);
 
 // The tree items of a column: the width of the deepest prefix, its number
 // of levels and the natural width of the widest cell (zero without items).

@@ -266,7 +266,7 @@ void TTextPage::TrimLines() {
 
 // --- TTextFormatter ---------------------------------------------------------------------------
 
-TTextFormatter::TTextFormatter(TReport& report, TPoint origin, TPoint size) : TFormatter(report, origin, size) {}
+TTextFormatter::TTextFormatter(TRptRoot& report, TPoint origin, TPoint size) : TFormatter(report, origin, size) {}
 
 TTextFormatter::~TTextFormatter() = default;
 

@@ -111,7 +111,7 @@ private:
 class TTextFormatter : public TFormatter {
 public:
     // Origin and size in characters and rows.
-    TTextFormatter(TReport& report, TPoint origin, TPoint size);
+    TTextFormatter(TRptRoot& report, TPoint origin, TPoint size);
     ~TTextFormatter() override;
 
     int PageCount() const { return static_cast<int>(pages_.size()); }

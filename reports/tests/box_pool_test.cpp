@@ -1,7 +1,8 @@
 // The run's box memory: blocks come back to their pool, a pool that dies
-// with a block still in use or is used from another thread stops the
-// program with a message (rather than corrupting memory), and under
-// AddressSanitizer a freed block is poisoned and reused last.
+// with a block still in use keeps its memory so that the block can still
+// be freed, a pool used from another thread stops the program with a
+// message (rather than corrupting memory), and under AddressSanitizer a
+// freed block is poisoned and reused last.
 #include <thread>
 #include <vector>
 
@@ -37,13 +38,29 @@ TEST(BoxPool, BlocksComeBackAndTheCurrentPoolServesBoxMemory) {
     detail::GiveBoxMemory(block, 48);
 }
 
-TEST(BoxPoolDeathTest, APoolDyingWithABlockInUseStopsTheProgram) {
-    EXPECT_DEATH(
-        {
-            TBoxPool pool;
-            pool.Take(48);
-        },
-        "Box memory still in use at the end of its run: 1 blocks");
+TEST(BoxPool, APoolDyingWithABlockInUseKeepsItsMemoryForTheBlock) {
+    void* block = nullptr;
+    void* other = nullptr;
+    {
+        TBoxPool pool;
+        const TBoxPool::TScope scope(pool);
+        block = detail::TakeBoxMemory(48);
+        other = detail::TakeBoxMemory(48);
+        static_cast<char*>(block)[47] = 'x';
+        EXPECT_FALSE(TBoxPool::IsRetiredBlock(block));
+    }
+    // The block is still memory of its own; given back outside any pool,
+    // or within another pool, it goes to no one.
+    EXPECT_EQ(static_cast<char*>(block)[47], 'x');
+    EXPECT_TRUE(TBoxPool::IsRetiredBlock(block));
+    detail::GiveBoxMemory(block, 48);
+    TBoxPool next;
+    const TBoxPool::TScope scope(next);
+    detail::GiveBoxMemory(other, 48);
+    EXPECT_EQ(next.BlocksInUse(), 0u);
+    void* fresh = detail::TakeBoxMemory(48);
+    EXPECT_FALSE(TBoxPool::IsRetiredBlock(fresh));
+    detail::GiveBoxMemory(fresh, 48);
 }
 
 TEST(BoxPoolDeathTest, APoolUsedOnAnotherThreadStopsTheProgram) {

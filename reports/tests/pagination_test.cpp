@@ -396,6 +396,34 @@ TEST(Pagination, RunReleasesEverythingOnEveryPath) {
     shortLived.reset();
 }
 
+// A box kept past the end of its run (here by an event) would point into
+// the run's memory: the run fails with a message, the program goes on, the
+// box can still be freed, and the formatter runs again.
+TEST(Pagination, ABoxThatOutlivesItsRunFailsTheReportNotTheProgram) {
+    TReport report;
+    report.Header().NewLine()->AddText("HEAD");
+    AddLines(report, "l", 8);
+    TTextFormatter f(report, {0, 0}, {40, 4});
+    std::vector<std::unique_ptr<TBox>> kept;
+    f.OnNewPage = [&](TFormatter&, int, int, int, int) { kept.push_back(report.Header().CreateNaturalBox()); };
+    try {
+        f.Run();
+        ADD_FAILURE() << "the run did not fail";
+    } catch (const EAssertionFailed& error) {
+        EXPECT_NE(std::string(error.what()).find("Layout boxes outlived the formatting of the report"),
+                  std::string::npos)
+            << error.what();
+    }
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(report.GetFormatter(), nullptr);
+    EXPECT_EQ(kept.front()->Element(), &report.Header());
+    kept.clear();
+
+    f.OnNewPage = nullptr;
+    f.Run();
+    EXPECT_EQ(f.GetPage(1).Row(0), "HEAD");
+}
+
 TEST(Pagination, FirstPageNumberShowsInThePageMacro) {
     TReport report;
     TRptLine* header = report.Header().NewLine();

@@ -537,6 +537,19 @@ TEST_F(PreviewFormTest, ThePreviewIsPrintedSavedAndClosedByKeysAlone) {
 
 class TViewerTest : public PreviewFormTest {};
 
+// An element that keeps a second box of its own past the run that made it.
+class TBoxKeeper : public TRptElement {
+public:
+    TBoxKeeper(TRpt* owner, std::vector<std::unique_ptr<TBox>>& kept) : TRptElement(owner), kept_(kept) {}
+    std::unique_ptr<TBox> CreateBox() override {
+        kept_.push_back(TRptElement::CreateBox());
+        return TRptElement::CreateBox();
+    }
+
+private:
+    std::vector<std::unique_ptr<TBox>>& kept_;
+};
+
 TEST_F(TViewerTest, ShowReportShowsTheFormattedReportAndClearsAfterwards) {
     TPreviewForm form(prompts, clipboard, nullptr);
     TPreviewViewer viewer(form, prompts);
@@ -571,6 +584,23 @@ TEST_F(TViewerTest, ShowReportShowsTheFormattedReportAndClearsAfterwards) {
     EXPECT_EQ(prompts.Log().back().MsgKind, TMsgKind::Error);
     EXPECT_EQ(prompts.Messages().back(), "Broken");
     EXPECT_EQ(form.Preview().ReportCount(), 0);
+
+    // So is a report whose layout keeps a box past its run; the program
+    // goes on, and the box can still be freed.
+    std::vector<std::unique_ptr<TBox>> kept;
+    auto leaking = PagedReport(1, "Leaking");
+    leaking->Add(std::make_unique<TBoxKeeper>(nullptr, kept));
+    prompts.ExpectMessage(TMsgAnswer::Ok);
+    viewer.ShowReport(std::move(leaking));
+    EXPECT_EQ(prompts.Log().back().MsgKind, TMsgKind::Error);
+    EXPECT_NE(prompts.Messages().back().find("Layout boxes outlived the formatting of the report"), std::string::npos)
+        << prompts.Messages().back();
+    EXPECT_EQ(form.Preview().ReportCount(), 0);
+    EXPECT_FALSE(kept.empty());
+    kept.clear();
+    prompts.ExpectExec([](QDialog&) { return QDialog::Rejected; });
+    viewer.ShowReport(PagedReport(1, "Shown again"));
+    EXPECT_EQ(prompts.Log().back().Text, "Preview");
 }
 
 TEST_F(TViewerTest, ALongFormattingShowsItsProgressInTheWindowAndThenTheReport) {
