@@ -22,17 +22,38 @@ trap finish EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-mkfifo "$work/number"
-# shellcheck disable=SC2086  # the server arguments are words of their own
-Xvfb -displayfd 3 -nolisten tcp $server_args 3>"$work/number" 2>"$work/server.log" &
-server=$!
-number=""
-read -r number <"$work/number" || true
-if [ -z "$number" ]; then
-  echo "$0: the virtual display did not start:" >&2
-  cat "$work/server.log" >&2
-  exit 1
-fi
+# Starts a server and answers its display number once a client can reach it.
+# Servers starting at the same moment can leave one of them unreachable (one
+# clears the other's socket while looking for a free number), so such a
+# server is stopped and another started.
+start_server() {
+  rm -f "$work/number"
+  mkfifo "$work/number"
+  # shellcheck disable=SC2086  # the server arguments are words of their own
+  Xvfb -displayfd 3 -nolisten tcp $server_args 3>"$work/number" 2>"$work/server.log" &
+  server=$!
+  number=""
+  read -r number <"$work/number" || true
+  [ -n "$number" ] || return 1
+  command -v xdpyinfo >/dev/null || return 0
+  for _ in $(seq 50); do
+    xdpyinfo -display ":$number" >/dev/null 2>&1 && return 0
+    kill -0 "$server" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+for attempt in 1 2 3 4 5; do
+  start_server && break
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+  server=""
+  if [ "$attempt" = 5 ]; then
+    echo "$0: the virtual display did not start:" >&2
+    cat "$work/server.log" >&2
+    exit 1
+  fi
+done
 status=0
 env -u WAYLAND_DISPLAY DISPLAY=":$number" "$@" || status=$?
 exit "$status"
