@@ -23,16 +23,7 @@ repeats=${2:-9}
 other=${3:-}
 build=${MIVO_BUILD:-build/release}
 
-if ! command -v mawk >/dev/null; then
-  echo "Installing mawk for the split pass ..."
-  if [ "$(id -u)" -eq 0 ]; then apt-get install -y mawk >/dev/null; else sudo apt-get install -y mawk >/dev/null; fi
-fi
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" --target MivoEval >/dev/null
-exe=$build/evaluator/MivoEval
-data=$build/bench
+source bench/mivoeval_setup.sh
 if [ ! -f "$data/normal.tab" ] || [ "$(head -1 "$data/normal.tab" | awk -F'\t' '{print NF - 1}')" != "$n" ]; then
   echo "Generating $n options in $data ..."
   python3 bench/gen_bench.py "$data" "$n"

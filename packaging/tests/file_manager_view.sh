@@ -2,7 +2,7 @@
 # as GIO sees it: a model named *.mvo and a model under another name (found
 # by its first bytes) have the model type, other XML stays XML, and Mivo is
 # the default program for models. Sourced by the install and package tests,
-# which define fail() and have().
+# after checks.sh (fail() and have()).
 #
 #   check_file_manager_view DATA_HOME DATA_DIRS BIN_DIR SOURCE_DIR WHERE
 #

@@ -21,21 +21,7 @@ trap 'rm -rf "$work"' EXIT
 # What the programs started here keep in the temporary folder goes too.
 export TMPDIR=$work
 prefix=$work/prefix
-failures=0
-
-fail() {
-  echo "FAILED: $*" >&2
-  failures=$((failures + 1))
-}
-
-# A check whose tool is missing here is reported and left out; the project's
-# setup installs every one of them.
-have() {
-  command -v "$1" >/dev/null 2>&1 && return 0
-  echo "skipped: $1 is not installed" >&2
-  return 1
-}
-
+source "$source/packaging/tests/checks.sh"
 source "$source/packaging/tests/file_manager_view.sh"
 
 install_into() {
