@@ -9,6 +9,8 @@
 #include <string>
 
 #include "model/MivoAttribute.h"
+#include "model/MivoFunction.h"
+#include "model/MivoModel.h"
 #include "model/MivoScale.h"
 #include "reports/Reports.h"
 
@@ -39,6 +41,20 @@ inline TMivoAttribute* AddAttribute(TMivoAttribute* parent, const std::string& n
     auto attribute = std::make_unique<TMivoAttribute>(name);
     attribute->SetScale(std::move(scale));
     return parent->AddInput(std::move(attribute));
+}
+
+// Gives the model's one top attribute "Overall" `inputs` two-valued inputs
+// "Criterion 1".. and a function whose every rule is entered: the better
+// value where input 1 or input 2 has it (three boxes in compact form).
+inline TMivoFunction* AddEitherOfFirstTwoFunction(TMivoModel& model, int inputs) {
+    TMivoAttribute* top = AddAttribute(model.Root(), "Overall", 2);
+    for (int i = 1; i <= inputs; ++i) AddAttribute(top, "Criterion " + std::to_string(i), 2);
+    TMivoFunction* function = top->CreateFunction();
+    for (int r = 0; r < function->RuleCount(); ++r) {
+        function->SetRuleValue(r, function->ArgValue(0, r) == 1 || function->ArgValue(1, r) == 1 ? 1 : 0);
+        function->SetRuleEntered(r, true);
+    }
+    return function;
 }
 
 class TBenchHost : public TReportHost {

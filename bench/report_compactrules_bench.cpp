@@ -27,14 +27,8 @@ int main() {
     mivo::bench::TBenchHost host("/home/user/models/either.mvo");
     mivo::SetReportHost(&host);
     mivo::TMivoModel model;
-    mivo::TMivoAttribute* top = mivo::bench::AddAttribute(model.Root(), "Overall", 2);
-    for (int i = 1; i <= 20; ++i) mivo::bench::AddAttribute(top, "Criterion " + std::to_string(i), 2);
     model.Settings.ComplexRules = true;
-    mivo::TMivoFunction* function = top->CreateFunction();
-    for (int r = 0; r < function->RuleCount(); ++r) {
-        function->SetRuleValue(r, function->ArgValue(0, r) == 1 || function->ArgValue(1, r) == 1 ? 1 : 0);
-        function->SetRuleEntered(r, true);
-    }
+    mivo::TMivoFunction* function = mivo::bench::AddEitherOfFirstTwoFunction(model, 20);
     mivo::TValueSet parts;
     parts.set(mivo::rpRuleTables);
     mivo::TFont font;
